@@ -32,6 +32,10 @@ public:
     using Exception::Exception;
 };
 
+namespace registry {
+class TStore;
+}
+
 class TRegistry {
 public:
     // fileName empty: DefaultFileName().
@@ -92,8 +96,6 @@ public:
     // this object only: another one on the same file waits for the lock forever.
     void Update(const std::function<void()>& fn);
 
-    class TStore;   // one locked, loaded view of the file
-
 private:
     struct TKeyPath {
         bool valid = false;
@@ -108,5 +110,5 @@ private:
     QString FFileName;
     QStringList FCurrent;
     bool FReadOnly = false;
-    TStore* FUpdate = nullptr;
+    registry::TStore* FUpdate = nullptr;   // the view of the running Update
 };
