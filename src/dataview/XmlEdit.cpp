@@ -3,6 +3,7 @@
 #include "base/UAppException.h"
 #include "base/UPrompter.h"
 #include "platform/dac/UFieldDataLink.h"
+#include "widgets/UUIUtil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,14 +41,6 @@ QVariant XmlIcon(TXmlIcon icon)
         cache.insert(index, QIcon(pixmap));
     }
     return cache.value(index);
-}
-
-QLabel* NewLabel(const QString& name, const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    return label;
 }
 
 }  // namespace
@@ -157,7 +150,7 @@ void TXmlForm::BuildElementPane(QWidget* pane)
 
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(NewLabel(QStringLiteral("Label1"), QStringLiteral("Elements"), FTree, pane));
+    layout->addWidget(Named(BuddyLabel(QStringLiteral("Elements"), FTree, pane), QStringLiteral("Label1")));
     layout->addWidget(toolbar);
     layout->addWidget(FTree);
 }
@@ -216,7 +209,7 @@ void TXmlForm::BuildAttributePane(QWidget* pane)
 
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(NewLabel(QStringLiteral("Label2"), QStringLiteral("Attributes"), FAttributes, top));
+    topLayout->addWidget(Named(BuddyLabel(QStringLiteral("Attributes"), FAttributes, top), QStringLiteral("Label2")));
     topLayout->addWidget(toolbar);
     topLayout->addWidget(FAttributes);
 
@@ -231,7 +224,8 @@ void TXmlForm::BuildAttributePane(QWidget* pane)
     FSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->addWidget(NewLabel(QStringLiteral("Label3"), QStringLiteral("Element Source"), FSource, bottom));
+    bottomLayout->addWidget(
+        Named(BuddyLabel(QStringLiteral("Element Source"), FSource, bottom), QStringLiteral("Label3")));
     bottomLayout->addWidget(FSource);
 
     splitter->addWidget(top);

@@ -3,7 +3,15 @@
 #include "base/UException.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QWidget>
+
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
 
 void RaiseComponentNotFound(const QObject* form, const QString& name)
 {

@@ -4,9 +4,21 @@
 #include <QString>
 
 class QComboBox;
+class QLabel;
 class QWidget;
 
 // Form routines shared by the dialogs.
+
+// object, named so that the forms and their tests find it by name.
+template <class T>
+T* Named(T* object, const QString& name)
+{
+    object->setObjectName(name);
+    return object;
+}
+
+// A label whose mnemonic focuses buddy.
+QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent = nullptr);
 
 // Raises "Can not find '<name>' in '<form's object name>'".
 [[noreturn]] void RaiseComponentNotFound(const QObject* form, const QString& name);

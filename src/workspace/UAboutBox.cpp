@@ -3,6 +3,7 @@
 #include "UVersionLabel.h"
 #include "base/UAppException.h"
 #include "widgets/UHyperLink.h"
+#include "widgets/UUIUtil.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -11,15 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QLabel* NamedLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-}
-
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TAboutBox"));
@@ -27,17 +19,17 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     auto* Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ProgramIcon = NamedLabel(QStringLiteral("ProgramIcon"), Panel1);
+    ProgramIcon = Named(new QLabel(Panel1), QStringLiteral("ProgramIcon"));
     ProgramIcon->setFixedSize(48, 48);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setAccessibleName(QStringLiteral("Program icon"));
-    ProductName = NamedLabel(QStringLiteral("ProductName"), Panel1);
-    Copyright = NamedLabel(QStringLiteral("Copyright"), Panel1);
-    Comments = NamedLabel(QStringLiteral("Comments"), Panel1);
+    ProductName = Named(new QLabel(Panel1), QStringLiteral("ProductName"));
+    Copyright = Named(new QLabel(Panel1), QStringLiteral("Copyright"));
+    Comments = Named(new QLabel(Panel1), QStringLiteral("Comments"));
     Comments->setWordWrap(true);
     VersionLabel1 = new TVersionLabel(Panel1);
     VersionLabel1->setObjectName(QStringLiteral("VersionLabel1"));
-    HyperType = NamedLabel(QStringLiteral("HyperType"), Panel1);
+    HyperType = Named(new QLabel(Panel1), QStringLiteral("HyperType"));
     HyperType->setText(QStringLiteral("Support:"));
     HyperLink1 = new THyperLink(Panel1);
     HyperLink1->setObjectName(QStringLiteral("HyperLink1"));

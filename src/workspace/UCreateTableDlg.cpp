@@ -96,14 +96,6 @@ bool CellChecked(const QTableWidget* grid, int row, int column)
     return item && item->checkState() == Qt::Checked;
 }
 
-QLabel* BuddyLabel(const QString& name, const QString& caption, QWidget* field, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setBuddy(field);
-    return label;
-}
-
 }  // namespace
 
 TCreateTableDlg::TCreateTableDlg(QWidget* owner) : QDialog(owner)
@@ -143,14 +135,14 @@ void TCreateTableDlg::BuildControls()
     pnlDesign->setObjectName(QStringLiteral("pnlDesign"));
     cbbSchema = new QComboBox(pnlDesign);
     cbbSchema->setObjectName(QStringLiteral("cbbSchema"));
-    lblSchema = BuddyLabel(QStringLiteral("lblSchema"), QStringLiteral("Schema"), cbbSchema, pnlDesign);
+    lblSchema = Named(BuddyLabel(QStringLiteral("Schema"), cbbSchema, pnlDesign), QStringLiteral("lblSchema"));
     edtTableName = new QLineEdit(pnlDesign);
     edtTableName->setObjectName(QStringLiteral("edtTableName"));
-    lbl1 = BuddyLabel(QStringLiteral("lbl1"), QStringLiteral("Table Name"), edtTableName, pnlDesign);
+    lbl1 = Named(BuddyLabel(QStringLiteral("Table Name"), edtTableName, pnlDesign), QStringLiteral("lbl1"));
     cbbFieldTypeMode = new QComboBox(pnlDesign);
     cbbFieldTypeMode->setObjectName(QStringLiteral("cbbFieldTypeMode"));
-    lblFieldTypeMode =
-        BuddyLabel(QStringLiteral("lblFieldTypeMode"), QStringLiteral("Field Type "), cbbFieldTypeMode, pnlDesign);
+    lblFieldTypeMode = Named(BuddyLabel(QStringLiteral("Field Type "), cbbFieldTypeMode, pnlDesign),
+                             QStringLiteral("lblFieldTypeMode"));
 
     pcTable = new QTabWidget(pnlDesign);
     pcTable->setObjectName(QStringLiteral("pcTable"));

@@ -27,19 +27,10 @@ namespace {
 const int defaultPort = 3306;
 const int defaultSSHPort = 22;
 
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // A label of the form's layout, the buddy of its field.
 QLabel* Caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy)
 {
-    auto* label = Named(new QLabel(text, parent), name);
-    label->setBuddy(buddy);
-    return label;
+    return Named(BuddyLabel(text, buddy, parent), name);
 }
 
 QLineEdit* PasswordEdit(QWidget* parent, const char* name)

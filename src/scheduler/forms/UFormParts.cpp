@@ -1,7 +1,6 @@
 #include "UFormParts.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
 
@@ -9,13 +8,6 @@ namespace formparts {
 
 namespace {
 const char* const TagProperty = "tag";
-}
-
-QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 QSpinBox* SpinBox(const char* name, int low, int high, int value, QWidget* parent)

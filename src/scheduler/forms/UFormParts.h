@@ -1,10 +1,11 @@
 #pragma once
 
+#include "widgets/UUIUtil.h"
+
 #include <QString>
 #include <QStringList>
 
 class QCheckBox;
-class QLabel;
 class QListWidget;
 class QSpinBox;
 class QWidget;
@@ -12,15 +13,6 @@ class QWidget;
 // Small builders that the scheduler's dialogs share.
 namespace formparts {
 
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-// A label whose mnemonic focuses buddy.
-QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent = nullptr);
 QSpinBox* SpinBox(const char* name, int low, int high, int value, QWidget* parent = nullptr);
 // A list of check boxes, several a row when columns is above 1.
 QListWidget* CheckList(const char* name, const QStringList& captions, int columns, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "platform/shell/UShellOpener.h"
 #include "scheduler/forms/TaskList.h"
 #include "transfer/ULogonBatchOptions.h"
+#include "widgets/UUIUtil.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -21,13 +22,6 @@ namespace {
 const QString taskFilesFilter = QStringLiteral(
     "Task files (*.ilt;*.elt)|*.ilt;*.elt|Import Lob Task (*.ilt)|*.ilt|Export Lob Task (*.elt)|*.elt|All files (*.*)|*.*");
 const QString logFilesFilter = QStringLiteral("Log files (*.log)|*.log|All files (*.*)|*.*");
-
-QLabel* NamedLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 TBrowseFileEdit* FileEdit(const QString& name, QLabel* label, TBrowseFileEdit::TDialogKind kind, const QString& filter,
                           const QString& defaultExt, QWidget* parent)
@@ -62,19 +56,19 @@ QFrame* ProfilePanel(const QString& name, QLabel* type, QLabel* options, QWidget
 TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(QWidget* parent)
     : QDialog(parent),
       TBatchFileCreateDlg(std::make_unique<TLogonBatchOptions>()),
-      lblSessionFile(NamedLabel(QStringLiteral("lblSessionFile"), QStringLiteral("Session File"), this)),
+      lblSessionFile(Named(new QLabel(QStringLiteral("Session File"), this), QStringLiteral("lblSessionFile"))),
       edtSessionFile(FileEdit(QStringLiteral("edtSessionFile"), lblSessionFile, TBrowseFileEdit::dkOpen,
                               taskFilesFilter, QString(), this)),
-      lblLogFile(NamedLabel(QStringLiteral("lblLogFile"), QStringLiteral("Log File"), this)),
+      lblLogFile(Named(new QLabel(QStringLiteral("Log File"), this), QStringLiteral("lblLogFile"))),
       edtLogFile(FileEdit(QStringLiteral("edtLogFile"), lblLogFile, TBrowseFileEdit::dkSave, logFilesFilter,
                           QStringLiteral("log"), this)),
-      lblBatchFile(NamedLabel(QStringLiteral("lblBatchFile"), QStringLiteral("Batch File"), this)),
+      lblBatchFile(Named(new QLabel(QStringLiteral("Batch File"), this), QStringLiteral("lblBatchFile"))),
       edtBatchFile(FileEdit(QStringLiteral("edtBatchFile"), lblBatchFile, TBrowseFileEdit::dkSave,
                             TBatchOptions::BatchFileFilter, TBatchOptions::BatchFileDefaultExt, this)),
-      lblSourceDBType(NamedLabel(QStringLiteral("lblSourceDBType"), QString(), this)),
-      lblSourceDBOptionString(NamedLabel(QStringLiteral("lblSourceDBOptionString"), QString(), this)),
-      lblDestDBType(NamedLabel(QStringLiteral("lblDestDBType"), QString(), this)),
-      lblDestDBOptionString(NamedLabel(QStringLiteral("lblDestDBOptionString"), QString(), this)),
+      lblSourceDBType(Named(new QLabel(QString(), this), QStringLiteral("lblSourceDBType"))),
+      lblSourceDBOptionString(Named(new QLabel(QString(), this), QStringLiteral("lblSourceDBOptionString"))),
+      lblDestDBType(Named(new QLabel(QString(), this), QStringLiteral("lblDestDBType"))),
+      lblDestDBOptionString(Named(new QLabel(QString(), this), QStringLiteral("lblDestDBOptionString"))),
       btnOK(new QPushButton(QStringLiteral("OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this)),
       btnScheduleTask(new QPushButton(QStringLiteral("Create && Schedule Task"), this))
