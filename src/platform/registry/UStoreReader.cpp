@@ -15,9 +15,9 @@ namespace registry {
 
 namespace {
 
-QString Member(const char* name)
+QLatin1String Member(const char* name)
 {
-    return QString::fromLatin1(name);
+    return QLatin1String(name);
 }
 
 // False when a name equal to name is in seen already. A hash of the name
