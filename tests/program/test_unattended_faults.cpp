@@ -1,7 +1,8 @@
 // Unattended runs under faults: killed and interrupted exports, an import
 // interrupted in the middle of a large file, a full disk, folders that cannot
 // be read, names that are not UTF-8 or hold line breaks, a task file that
-// cannot be read. Each run is the built program against the
+// cannot be read, files of other owners replaced. Each run is the built
+// program against the
 // test MariaDB; nothing may be left half-written under a real name.
 #include "CmdLineTestRun.h"
 
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <csignal>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -433,6 +435,52 @@ TEST_F(Faults, ARunStoppedInItsFirstItemReportsTheTimeItRan)
     ASSERT_TRUE(summary.hasMatch()) << log.toStdString();
     EXPECT_GE(summary.captured(1).toDouble(), 1.0) << log.toStdString();
     EXPECT_EQ(LogLines().last(), S("[T] [error]\tThe run was stopped by a signal."));
+}
+
+// An export run as root over files of other users in a folder they may write
+// to: each file is replaced by one of root's that keeps the permission bits
+// only, so no set-id program of root ever holds the database's bytes.
+TEST_F(Faults, AReplacedFileKeepsOnlyItsPermissionBitsAndIsOwnedByTheWriter)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "files of another owner need root";
+    constexpr uid_t nobody = 65534;
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        mode_t kept;
+    } cases[] = {
+        {"setid", 06755, nobody, 0755},
+        {"setgid", 02770, nobody, 0770},
+        {"sticky", 01644, nobody, 0644},
+        {"private", 0640, 0, 0640},
+    };
+    Exec(S("CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20), ext VARCHAR(10), body LONGBLOB)"));
+    for (const auto& c : cases) {
+        Exec(S("INSERT INTO items VALUES (%1, '%2', 'bin', 'new %2')").arg(&c - cases).arg(S(c.name)));
+        const QString relative = S("out/%1.bin").arg(S(c.name));
+        WriteFile(relative, "an earlier copy");
+        const QByteArray path = QFile::encodeName(Path(relative));
+        ASSERT_EQ(::chown(path.constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+    }
+    ::chmod(QFile::encodeName(Path(S("out"))).constData(), 0777);
+    const QString task = ExportTask(S("export.elt"), S("items"));
+
+    const auto run = Run(LogonArgs() << S("task=") + task << LogArg());
+
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << LogLines().join(S("\n")).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString relative = S("out/%1.bin").arg(S(c.name));
+        EXPECT_EQ(ReadFile(Path(relative)), "new " + QByteArray(c.name));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(Path(relative)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.kept) << std::oct << info.st_mode;
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        EXPECT_EQ(info.st_gid, ::getegid());
+    }
 }
 
 // A service account may have no home: the log that the run was given still
