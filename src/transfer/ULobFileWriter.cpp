@@ -218,13 +218,19 @@ void TLobFileWriter::Commit()
     // buffer of ours); the close reports what a network file system still
     // holds back. No fsync: it would cost milliseconds per file, and a kill,
     // a stop or a full disk cannot cut a file that has its name already.
-    if (FUnnamed && LinkUnnamed(FName.constData()))
+    if (!FUnnamed) {   // a temporary name from the start
+        KeepExistingMode();
+        RenameOverFinalName();
+    } else if (LinkUnnamed(FName.constData())) {   // unnamed, and the final name was free
         CloseUnderFinalName();
-    else
-        ReplaceByRename();
+    } else {   // unnamed, and the final name exists
+        KeepExistingMode();   // before the file has any name someone could open
+        LinkUnnamedAsTemporary();
+        RenameOverFinalName();
+    }
 }
 
-// The unnamed file has just taken its final name, which was free.
+// The unnamed file has just taken its final name.
 void TLobFileWriter::CloseUnderFinalName()
 {
     FUnnamed = false;
@@ -238,14 +244,9 @@ void TLobFileWriter::CloseUnderFinalName()
     }
 }
 
-// The final name exists, or the file had a temporary name from the start: it
-// takes the mode of the file it replaces before anyone can open it by a name,
-// then is renamed over it.
-void TLobFileWriter::ReplaceByRename()
+// Closes the file under its temporary name and renames it over the final one.
+void TLobFileWriter::RenameOverFinalName()
 {
-    KeepExistingMode();
-    if (FUnnamed)
-        LinkUnnamedAsTemporary();
     if (const int error = CloseHandle())
         RaiseError("write", error);
     if (::renameat(FFolder, FTempName.constData(), FFolder, FName.constData()) != 0)

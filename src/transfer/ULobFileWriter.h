@@ -66,7 +66,7 @@ private:
     void OpenUnnamed();
     void OpenTemporary();
     void CloseUnderFinalName();
-    void ReplaceByRename();
+    void RenameOverFinalName();
     // Links the unnamed file under name; false when that name exists.
     bool LinkUnnamed(const char* name);
     void LinkUnnamedAsTemporary();
