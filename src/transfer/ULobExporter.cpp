@@ -186,8 +186,10 @@ void TLobExporter::ExportRecord()
         const int folder = RowFolderHandle();
         FName.truncate(0);
         FName.append(FPath.constData() + nameStart, FPath.size() - nameStart);
-        if (!FStock && ++FFolderRows >= StockAfterRows && TLobFileWriter::StartsUnnamed())
-            FStock = std::make_unique<TUnnamedFileStock>(folder);
+        // Tried once per folder: a stock that cannot be had leaves the folder's
+        // files to this thread.
+        if (FFolderRows < StockAfterRows && ++FFolderRows == StockAfterRows && TLobFileWriter::StartsUnnamed())
+            FStock = TUnnamedFileStock::Start(folder);
         TLobFileWriter file;
         file.Create(folder, FName, FPath, FStock.get());
         file.WriteValue(*FLobColumn);

@@ -81,7 +81,7 @@ private:
     QByteArray FFolderName;      // the current sub-folder's label, encoded
     int FBaseFolderHandle = -1;  // UnloadFolder, opened at the first row
     int FFolder = -1;            // the current row's folder, opened; may be the base's
-    int FFolderRows = 0;         // rows written into FFolder so far
+    int FFolderRows = 0;         // rows written into FFolder, counted up to the stock
     std::unique_ptr<TUnnamedFileStock> FStock;   // of FFolder, once it serves many rows
     QByteArray FPath;            // the row's file, reused
     QByteArray FName;            // the row's file name in its folder, reused

@@ -7,6 +7,7 @@
 #include "platform/dac/UUniDataSet.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr qint64 LazyChunk = 1 << 20;
 constexpr mode_t NewFileMode = 0666;   // less the umask
+constexpr mode_t PermissionBits = 0777;
 constexpr int MaxNameAttempts = 100;
 
 std::function<bool()>& InterruptCheck()
@@ -209,41 +211,47 @@ void TLobFileWriter::Commit()
 {
     if (FHandle < 0)
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". It is not open").arg(QString::fromUtf8(FPath)));
+    // Done or failed, the writer ends closed; a temporary name that was not
+    // renamed goes with it.
+    const auto closeAnyway = qScopeGuard([this] { Discard(); });
     // Every byte is with the system once the writes returned (there is no
     // buffer of ours); the close reports what a network file system still
     // holds back. No fsync: it would cost milliseconds per file, and a kill,
     // a stop or a full disk cannot cut a file that has its name already.
-    if (FUnnamed) {
-        if (LinkUnnamed(FName.constData())) {
-            FUnnamed = false;
-            if (FStock != nullptr && FStock->CloseBehind(FHandle)) {
-                FHandle = -1;
-                Discard();
-                return;
-            }
-            if (const int error = CloseHandle()) {
-                ::unlinkat(FFolder, FName.constData(), 0);   // new, so nothing earlier is lost
-                Discard();
-                RaiseError("write", error);
-            }
-            Discard();
-            return;
-        }
-        LinkUnnamedAsTemporary();
-    } else {
+    if (!FUnnamed) {   // a temporary name from the start
         KeepExistingMode();
+        RenameOverFinalName();
+    } else if (LinkUnnamed(FName.constData())) {   // unnamed, and the final name was free
+        CloseUnderFinalName();
+    } else {   // unnamed, and the final name exists
+        KeepExistingMode();   // before the file has any name someone could open
+        LinkUnnamedAsTemporary();
+        RenameOverFinalName();
+    }
+}
+
+// The unnamed file has just taken its final name.
+void TLobFileWriter::CloseUnderFinalName()
+{
+    FUnnamed = false;
+    if (FStock != nullptr && FStock->CloseBehind(FHandle)) {
+        FHandle = -1;
+        return;
     }
     if (const int error = CloseHandle()) {
-        Discard();
+        ::unlinkat(FFolder, FName.constData(), 0);   // new, so nothing earlier is lost
         RaiseError("write", error);
     }
-    if (::renameat(FFolder, FTempName.constData(), FFolder, FName.constData()) != 0) {
-        const int error = errno;
-        Discard();
-        RaiseError("create", error);
-    }
+}
+
+// Closes the file under its temporary name and renames it over the final one.
+void TLobFileWriter::RenameOverFinalName()
+{
+    if (const int error = CloseHandle())
+        RaiseError("write", error);
+    if (::renameat(FFolder, FTempName.constData(), FFolder, FName.constData()) != 0)
+        RaiseError("create", errno);
     FTempName.clear();
-    Discard();
 }
 
 bool TLobFileWriter::LinkUnnamed(const char* name)
@@ -262,37 +270,33 @@ bool TLobFileWriter::LinkUnnamed(const char* name)
         LinkByDescriptor = false;
         return true;
     }
-    if (errno != EEXIST) {
-        const int error = errno;
-        Discard();
-        RaiseError("create", error);
-    }
+    if (errno != EEXIST)
+        RaiseError("create", errno);
     return false;
 }
 
-// The final name exists: the file takes a temporary name, to be renamed over
-// it, with the mode of the file it replaces.
 void TLobFileWriter::LinkUnnamedAsTemporary()
 {
-    KeepExistingMode();
     for (int attempt = 0;; ++attempt) {
-        FTempName = TemporaryName();
-        if (LinkUnnamed(FTempName.constData()))
+        // Named only once linked: a failed link removes nobody's file.
+        const QByteArray name = TemporaryName();
+        if (LinkUnnamed(name.constData())) {
+            FTempName = name;
             break;
-        if (attempt > MaxNameAttempts) {
-            FTempName.clear();
-            Discard();
-            RaiseError("create", EEXIST);
         }
+        if (attempt > MaxNameAttempts)
+            RaiseError("create", EEXIST);
     }
     FUnnamed = false;
 }
 
+// Permission bits only: a file we write never takes over set-id or sticky
+// bits, whoever owned the file it replaces.
 void TLobFileWriter::KeepExistingMode()
 {
     struct stat existing {};
     if (::fstatat(FFolder, FName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(FHandle, existing.st_mode & 07777);
+        ::fchmod(FHandle, existing.st_mode & PermissionBits);
 }
 
 int TLobFileWriter::CloseHandle()

@@ -20,8 +20,9 @@ class TUnnamedFileStock;
 // unnamed files are refused. A run that ends any other way (an error, a kill,
 // a full disk, a stop) leaves the final name as it was: an earlier copy
 // intact, never a cut value. An existing file or a link of that name is
-// replaced, never written through. Errors raise EInOutError naming the final
-// file.
+// replaced, never written through; a replaced file's permission bits are
+// kept, its set-id and sticky bits never are. Errors raise EInOutError naming
+// the final file.
 class TLobFileWriter {
 public:
     TLobFileWriter() = default;
@@ -64,6 +65,8 @@ private:
     void Start(int folder, const QByteArray& name, const QByteArray& path, TUnnamedFileStock* stock = nullptr);
     void OpenUnnamed();
     void OpenTemporary();
+    void CloseUnderFinalName();
+    void RenameOverFinalName();
     // Links the unnamed file under name; false when that name exists.
     bool LinkUnnamed(const char* name);
     void LinkUnnamedAsTemporary();

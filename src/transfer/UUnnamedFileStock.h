@@ -1,6 +1,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,12 +17,17 @@
 // that the data did not arrive (a network file system), the caller closes
 // and learns it.
 //
+// The stock holds only a share of the descriptors the process may still
+// open, so that the export's own files and the log always find one.
+//
 // When no file is ready, or the thread met any error, Take says so and the
 // caller opens its own, meeting the error itself in its place.
 class TUnnamedFileStock {
 public:
-    // folder is duplicated: the caller may close its own handle at any time.
-    explicit TUnnamedFileStock(int folder);
+    // A stock for the folder (duplicated: the caller may close its own handle
+    // at any time); nullptr when too few descriptors are free or the stock
+    // cannot start, and then nothing of it stays open.
+    static std::unique_ptr<TUnnamedFileStock> Start(int folder);
     // Closes what is left: every file handed to CloseBehind is closed on return.
     ~TUnnamedFileStock();
     TUnnamedFileStock(const TUnnamedFileStock&) = delete;
@@ -32,15 +39,21 @@ public:
     // caller has to close it itself.
     bool CloseBehind(int file);
 
+    // Makes every later stock fail to start as if its thread could not be
+    // made (for tests).
+    static void SetThreadRefusedForTests(bool refused);
+
 private:
+    // At most ahead files ready and waiting files to close.
+    TUnnamedFileStock(std::size_t ahead, std::size_t waiting);
     void Serve();
 
-    static constexpr std::size_t FullStock = 16;
-    static constexpr std::size_t RefillBelow = FullStock / 2;   // fewer wake-ups
-    static constexpr std::size_t CloseBatch = 8;
-    static constexpr std::size_t MostWaitingToClose = 256;       // far below any descriptor limit
+    static constexpr std::size_t CloseBatch = 8;   // fewer wake-ups
 
-    int FFolder = -1;
+    int FFolder = -1;   // a duplicate of the caller's
+    const std::size_t FMostAhead;
+    const std::size_t FRefillBelow;
+    const std::size_t FMostWaitingToClose;
     bool FClosesBehind = false;
     std::mutex FLock;
     std::condition_variable FWanted;

@@ -1,8 +1,9 @@
 // Unattended runs under faults: killed and interrupted exports, an import
 // interrupted in the middle of a large file, a full disk, folders that cannot
 // be read, names that are not UTF-8 or hold line breaks, a task file that
-// cannot be read. Each run is the built program against the
-// test MariaDB; nothing may be left half-written under a real name.
+// cannot be read, files of other owners replaced, a low limit of open files.
+// Each run is the built program against the test MariaDB; nothing may be left
+// half-written under a real name.
 #include "CmdLineTestRun.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <csignal>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -433,6 +435,89 @@ TEST_F(Faults, ARunStoppedInItsFirstItemReportsTheTimeItRan)
     ASSERT_TRUE(summary.hasMatch()) << log.toStdString();
     EXPECT_GE(summary.captured(1).toDouble(), 1.0) << log.toStdString();
     EXPECT_EQ(LogLines().last(), S("[T] [error]\tThe run was stopped by a signal."));
+}
+
+// An export run as root over files of other users in a folder they may write
+// to: each file is replaced by one of root's that keeps the permission bits
+// only, so no set-id program of root ever holds the database's bytes.
+TEST_F(Faults, AReplacedFileKeepsOnlyItsPermissionBitsAndIsOwnedByTheWriter)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "files of another owner need root";
+    constexpr uid_t nobody = 65534;
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        mode_t kept;
+    } cases[] = {
+        {"setid", 06755, nobody, 0755},
+        {"setgid", 02770, nobody, 0770},
+        {"sticky", 01644, nobody, 0644},
+        {"private", 0640, 0, 0640},
+    };
+    Exec(S("CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20), ext VARCHAR(10), body LONGBLOB)"));
+    for (const auto& c : cases) {
+        Exec(S("INSERT INTO items VALUES (%1, '%2', 'bin', 'new %2')").arg(&c - cases).arg(S(c.name)));
+        const QString relative = S("out/%1.bin").arg(S(c.name));
+        WriteFile(relative, "an earlier copy");
+        const QByteArray path = QFile::encodeName(Path(relative));
+        ASSERT_EQ(::chown(path.constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+    }
+    ::chmod(QFile::encodeName(Path(S("out"))).constData(), 0777);
+    const QString task = ExportTask(S("export.elt"), S("items"));
+
+    const auto run = Run(LogonArgs() << S("task=") + task << LogArg());
+
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << LogLines().join(S("\n")).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString relative = S("out/%1.bin").arg(S(c.name));
+        EXPECT_EQ(ReadFile(Path(relative)), "new " + QByteArray(c.name));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(Path(relative)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.kept) << std::oct << info.st_mode;
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        EXPECT_EQ(info.st_gid, ::getegid());
+    }
+}
+
+// Under a low limit of open files the export keeps to what it may open: no
+// files are opened ahead when few are free, fewer when the limit is modest;
+// every row is written whole, with or without a log that needs one too.
+TEST_F(Faults, ManySmallRowsAreExportedWholeUnderALowLimitOfOpenFiles)
+{
+    constexpr int rows = 20000;
+    Exec(S("CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20), ext VARCHAR(10), body LONGBLOB)"));
+    Exec(S("INSERT INTO items SELECT seq, CONCAT('r', seq), 'bin', CONCAT('v', seq) FROM seq_1_to_%1").arg(rows));
+    const QString task = ExportTask(S("export.elt"), S("items"));
+    QMap<QString, QByteArray> expected;
+    for (int id = 1; id <= rows; ++id)
+        expected.insert(S("r%1.bin").arg(id), "v" + QByteArray::number(id));
+    const struct {
+        int limit;
+        bool log;
+    } cases[] = {{64, false}, {64, true}, {128, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ulimit -n " << c.limit << (c.log ? " with a log" : " without a log"));
+        QDir(Path(S("out"))).removeRecursively();
+        QDir().mkpath(Path(S("out")));
+        QFile::remove(LogFile());
+        QStringList arguments{S("-c"), S("ulimit -n %1 && exec \"$0\" \"$@\"").arg(c.limit), vqtest::ProgramPath()};
+        arguments << LogonArgs() << S("task=") + task;
+        if (c.log)
+            arguments << LogArg();
+
+        const auto run = vqtest::RunProcess(S("/bin/sh"), arguments, Env);
+
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << LogLines().join(S("\n")).toStdString();
+        EXPECT_TRUE(FilesBelow(Path(S("out"))) == expected) << FilesBelow(Path(S("out"))).size() << " files";
+        if (c.log) {
+            EXPECT_EQ(LogLines(), QStringList({S("[T] [info]\t") + task, S("[T] %1 records    Elapsed: T").arg(rows)}));
+        }
+    }
 }
 
 // A service account may have no home: the log that the run was given still

@@ -5,9 +5,11 @@
 #include "transfer/ULobExportSession.h"
 #include "transfer/ULobExporter.h"
 #include "transfer/ULobObjectFactory.h"
+#include "transfer/UUnnamedFileStock.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -397,31 +399,39 @@ TEST_F(LobExporter, ExistingFilesAndLinksAreReplacedNotWrittenThrough)
 // Past its first rows a folder's files are opened ahead and closed behind on
 // a thread of their own: every file still ends whole under its name, a file
 // replaced then keeps its mode, new files get the umask's, and the run leaves
-// no descriptor open.
+// no descriptor open. A stock whose thread cannot start leaves the files to
+// the export's own thread, and nothing of it open.
 TEST_F(LobExporter, ALongRunWritesEveryFileWholeAndLeavesNoDescriptorOpen)
 {
     constexpr int rows = 60;
     MakeRows(rows);
     SerialNames();
-    QDir().mkpath(OutPath(S("out")));
     Task.UnloadFolder = OutPath(S("out"));
-    WriteOutFile(S("out/50.b"), "an earlier, longer copy", 0640);
     const auto openDescriptors = [] { return QDir(S("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
-    const qsizetype before = openDescriptors();
     const mode_t umaskNow = ::umask(0);
     ::umask(umaskNow);
+    const auto threadsAgain = qScopeGuard([] { TUnnamedFileStock::SetThreadRefusedForTests(false); });
 
-    const TRunResult run = Export();
+    for (const bool threadRefused : {false, true}) {
+        SCOPED_TRACE(threadRefused ? "the stock's thread refused" : "the stock started");
+        TUnnamedFileStock::SetThreadRefusedForTests(threadRefused);
+        QDir(OutPath(S("out"))).removeRecursively();
+        QDir().mkpath(OutPath(S("out")));
+        WriteOutFile(S("out/50.b"), "an earlier, longer copy", 0640);
+        const qsizetype before = openDescriptors();
 
-    EXPECT_EQ(run.Succeeded, rows);
-    EXPECT_EQ(openDescriptors(), before);
-    QMap<QString, QByteArray> expected;
-    for (int serial = 1; serial <= rows; ++serial)
-        expected[S("%1.b").arg(serial)] = "v" + QByteArray::number(serial);
-    EXPECT_EQ(FilesBelow(OutPath(S("out"))), expected);
-    for (const auto& [name, mode] : {std::pair{"50.b", 0640u}, std::pair{"59.b", 0666u & ~umaskNow}}) {
-        struct stat info {};
-        ASSERT_EQ(stat(QFile::encodeName(OutPath(S("out/") + QLatin1String(name))).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, mode) << name;
+        const TRunResult run = Export();
+
+        EXPECT_EQ(run.Succeeded, rows) << run.ErrorTexts.value(0).toStdString();
+        EXPECT_EQ(openDescriptors(), before);
+        QMap<QString, QByteArray> expected;
+        for (int serial = 1; serial <= rows; ++serial)
+            expected[S("%1.b").arg(serial)] = "v" + QByteArray::number(serial);
+        EXPECT_EQ(FilesBelow(OutPath(S("out"))), expected);
+        for (const auto& [name, mode] : {std::pair{"50.b", 0640u}, std::pair{"59.b", 0666u & ~umaskNow}}) {
+            struct stat info {};
+            ASSERT_EQ(stat(QFile::encodeName(OutPath(S("out/") + QLatin1String(name))).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, mode) << name;
+        }
     }
 }

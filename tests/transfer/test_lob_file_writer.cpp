@@ -4,6 +4,9 @@
 #include "LobExportTestDb.h"
 #include "transfer/ULobFileWriter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using exporttest::S;
@@ -72,6 +75,48 @@ TEST_P(LobFileWriter, AFileTakesItsNameOnlyWhenWhole)
     }
 
     EXPECT_EQ(FilesBelow(OutPath()), (QMap<QString, QByteArray>{{S("1.b"), all}, {S("2.b"), "two"}}));
+}
+
+// Replacing a file of another owner, whether the new file starts unnamed or
+// under a temporary name (as a merge's output does too): the permission bits
+// stay, set-id and sticky bits and the owner do not.
+TEST_P(LobFileWriter, AReplacedFileKeepsOnlyItsPermissionBits)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "files of another owner need root";
+    TLobFileWriter::SetUnnamedFilesRefused(GetParam());
+    constexpr uid_t nobody = 65534;
+    const struct {
+        const char* name;
+        mode_t mode;
+        mode_t kept;
+    } cases[] = {{"setid", 06755, 0755}, {"sticky", 01600, 0600}, {"plain", 0640, 0640}};
+    MakeValues({QByteArray("new")});
+    TUniQuery query;
+    query.SetConnection(Connection);
+    query.SetSQL(S("select body from t"));
+    query.Open();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = QFile::encodeName(OutPath(S(c.name)));
+        QFile earlier(OutPath(S(c.name)));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier copy");
+        earlier.close();
+        ASSERT_EQ(::chown(path.constData(), nobody, nobody), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+
+        TLobFileWriter file;
+        file.Create(path);
+        file.WriteValue(*query.Fields(0));
+        file.Commit();
+
+        struct stat info {};
+        ASSERT_EQ(::stat(path.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.kept) << std::oct << info.st_mode;
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
+    EXPECT_EQ(FilesBelow(OutPath()).values(), QList<QByteArray>(std::size(cases), "new"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, LobFileWriter, ::testing::Values(false, true),
