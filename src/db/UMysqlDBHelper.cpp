@@ -1,5 +1,6 @@
 #include "UMysqlDBHelper.h"
 
+#include "UMysqlReservedWords.h"
 #include "base/UException.h"
 #include "base/UStringUtil.h"
 
@@ -58,7 +59,8 @@ QString TMysqlDBHelper::QuoteNameWhenNeeded(const QString& name) const
         return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
                || digit(c) || c == QLatin1Char('_') || c == QLatin1Char('$');
     };
-    const bool plain = !name.isEmpty() && !digit(name.front()) && std::all_of(name.begin(), name.end(), wordChar);
+    const bool plain = !name.isEmpty() && !digit(name.front()) && std::all_of(name.begin(), name.end(), wordChar)
+                       && !IsMysqlReservedWord(name);
     // A made name is a name, never a quoted identifier: one that begins and
     // ends with a backtick keeps them.
     return plain ? name : QuoteCatalogueName(name);

@@ -13,7 +13,7 @@ public:
     // Always enclosed in backticks, every backtick in it doubled.
     QString QuoteCatalogueName(const QString& name) const override;
     // A name of letters, digits, "_" and "$" that does not start with a digit
-    // stays bare; any other is quoted (QuoteIdentifier).
+    // and is no reserved word stays bare; any other is quoted (QuoteIdentifier).
     QString QuoteNameWhenNeeded(const QString& name) const override;
     // Backslashes doubled first, then every "'" written "\'".
     QString EscapeLiteral(const QString& text) const override;

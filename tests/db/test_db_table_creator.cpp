@@ -337,6 +337,8 @@ TEST_F(TableCreatorServerTest, TablesAndIndexesWithNamesThatNeedQuotesAreMade)
         {"x$y", "9ix"},
         {"tick`s", "ix`q"},
         {"quoted", "`ix`"},   // as read from the catalogue: the backticks are the name's
+        {"orders", "order"},  // reserved words
+        {"key", "key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);

@@ -192,6 +192,21 @@ TEST(MysqlDialect, MadeNamesAreQuotedOnlyWhenTheyNeedIt)
         {"ix`a", "`ix``a`"},
         {"`ix`", "```ix```"},          // backticks of the name, read from the catalogue
         {"ix_\u00e9", "`ix_\u00e9`"},     // a letter outside ASCII
+        // Reserved words of either server, in any letter case; the first and
+        // last of the list and one that sorts after a shorter word are found.
+        {"order", "`order`"},
+        {"KEY", "`KEY`"},
+        {"Select", "`Select`"},
+        {"accessible", "`accessible`"},
+        {"zerofill", "`zerofill`"},
+        {"do_domain_ids", "`do_domain_ids`"},   // MariaDB only
+        {"lateral", "`lateral`"},               // MySQL only
+        // Words round them, and keywords that are not reserved, stay bare.
+        {"orders", "orders"},
+        {"keys_1", "keys_1"},
+        {"pk_order", "pk_order"},
+        {"text", "text"},
+        {"do", "do"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(helper.QuoteNameWhenNeeded(S(c.name)), S(c.written)) << c.name;

@@ -376,6 +376,10 @@ TEST_F(CmdLine, SqlFileStatementsReachTheServerAsWritten)
          {S("1|") + hex("42"), S("2|") + hex("m")}},
         {"a line that starts with CREATE inside a statement",
          "SHOW\nCREATE TABLE s;\nINSERT INTO s VALUES (1, 'after');\n", {S("1|") + hex("after")}},
+        {"line comments in lines that end in a lone CR",
+         "# first\rINSERT INTO s VALUES (1, 'a'); -- one\rINSERT INTO s -- into\rVALUES (2, 'b' # two\r);\r"
+         "INSERT INTO s VALUES (3, 'c');\r",
+         {S("1|") + hex("a"), S("2|") + hex("b"), S("3|") + hex("c")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -54,6 +54,13 @@ void TParam::SetAsLargeInt(qint64 value)
     SetAsInteger(value);
 }
 
+void TParam::SetAsUnsignedLargeInt(quint64 value)
+{
+    FDataType = ftLargeint;
+    SetKind(TValueKind::Unsigned, ftLargeint);
+    FInteger = qint64(value);
+}
+
 void TParam::SetAsFloat(double value)
 {
     SetKind(TValueKind::Float, ftFloat);
@@ -107,6 +114,7 @@ QString TParam::AsString() const
     case TValueKind::Bytes: return QString::fromLatin1(FBytes);
     case TValueKind::Integer:
     case TValueKind::Boolean: return QString::number(FInteger);
+    case TValueKind::Unsigned: return QString::number(AsUnsigned());
     case TValueKind::Float: return QString::number(FFloat, 'g', 17);
     case TValueKind::DateTime: return FDateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case TValueKind::Date: return FDateTime.date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -15,7 +15,7 @@ enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 class TParam {
 public:
     // What the value is; a file value stays on disk until the statement runs.
-    enum class TValueKind { Null, Text, Bytes, Integer, Float, Boolean, DateTime, Date, Time, File, Stream };
+    enum class TValueKind { Null, Text, Bytes, Integer, Unsigned, Float, Boolean, DateTime, Date, Time, File, Stream };
 
     explicit TParam(const QString& name) : FName(name) {}
 
@@ -34,6 +34,7 @@ public:
     void SetAsBlob(const QByteArray& value) { SetAsBytes(value); }
     void SetAsInteger(qint64 value);                 // ftInteger unless typed
     void SetAsLargeInt(qint64 value);                // ftLargeint
+    void SetAsUnsignedLargeInt(quint64 value);       // ftLargeint, sent unsigned
     void SetAsFloat(double value);                   // ftFloat
     void SetAsBoolean(bool value);                   // ftBoolean
     void SetAsDateTime(const QDateTime& value);      // ftDateTime
@@ -52,6 +53,7 @@ public:
     QString AsString() const;        // text of any kind of value; the path for a file
     const QByteArray& AsBytes() const { return FBytes; }   // Bytes values
     qint64 AsInteger() const { return FInteger; }
+    quint64 AsUnsigned() const { return quint64(FInteger); }   // Unsigned values
     double AsFloat() const { return FFloat; }
     const QDateTime& AsDateTime() const { return FDateTime; }   // DateTime, Date, Time
     QString FileName() const { return FKind == TValueKind::File ? FText : QString(); }

@@ -39,8 +39,11 @@ qsizetype SkipQuotedOrComment(const QString& s, qsizetype i)
     const bool dashComment = c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')
         && (i + 2 >= n || s[i + 2].isSpace());
     if (c == QLatin1Char('#') || dashComment) {
-        const qsizetype eol = s.indexOf(QLatin1Char('\n'), i);
-        return eol < 0 ? n : eol;
+        // A script's lines end at LF, CR LF or a lone CR.
+        qsizetype eol = i + 1;
+        while (eol < n && s[eol] != QLatin1Char('\n') && s[eol] != QLatin1Char('\r'))
+            ++eol;
+        return eol;
     }
     if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
         const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
@@ -52,6 +55,14 @@ qsizetype SkipQuotedOrComment(const QString& s, qsizetype i)
 bool IsComment(const QString& s, qsizetype i)
 {
     return s[i] == QLatin1Char('#') || s[i] == QLatin1Char('-') || s[i] == QLatin1Char('/');
+}
+
+// A "#" or "-- " comment that ends at a lone CR: the server ends such a
+// comment at LF only.
+bool EndsAtLoneCr(const QString& s, qsizetype commentStart, qsizetype commentEnd)
+{
+    return s[commentStart] != QLatin1Char('/') && commentEnd < s.size() && s[commentEnd] == QLatin1Char('\r')
+        && (commentEnd + 1 == s.size() || s[commentEnd + 1] != QLatin1Char('\n'));
 }
 
 // "/*!" or "/*M!": code the server runs when its version is high enough.
@@ -159,6 +170,10 @@ QList<TSqlStatement> SplitSqlStatements(const QString& script, TScriptSplit spli
     qsizetype counted = 0;
     int line = 1;
 
+    // The lone CRs that end a line comment of the statement being read: the
+    // statement is sent with an LF after each, else the comment would run on.
+    QList<qsizetype> loneCrs;
+
     auto flush = [&](qsizetype end) {
         if (hasContent) {
             qsizetype first = start;
@@ -166,8 +181,19 @@ QList<TSqlStatement> SplitSqlStatements(const QString& script, TScriptSplit spli
                 ++first;
             line += CountLineBreaks(script, counted, first);
             counted = first;
-            statements.append({script.mid(first, end - first).trimmed(), line});
+            QString text;
+            qsizetype copied = first;
+            for (qsizetype cr : loneCrs) {
+                if (cr < first || cr >= end)
+                    continue;
+                text += QStringView(script).mid(copied, cr + 1 - copied);
+                text += QLatin1Char('\n');
+                copied = cr + 1;
+            }
+            text += QStringView(script).mid(copied, end - copied);
+            statements.append({text.trimmed(), line});
         }
+        loneCrs.clear();
         hasContent = false;
         lastSignificant = QChar();
         depth = 0;
@@ -205,6 +231,8 @@ QList<TSqlStatement> SplitSqlStatements(const QString& script, TScriptSplit spli
             if (!IsComment(script, i) || IsVersionedComment(script, i)) {
                 hasContent = true;
                 lastSignificant = script[end - 1];
+            } else if (EndsAtLoneCr(script, i, end)) {
+                loneCrs.append(end);
             }
             i = end;
             lineStart = false;

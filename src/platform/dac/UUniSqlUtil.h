@@ -38,7 +38,10 @@ struct TSqlStatement {
 // Splits a script into statements at the delimiter (";" unless a DELIMITER
 // line changes it) outside quotes and comments. Statements holding only
 // comments are left out; a versioned comment ("/*!...*/", "/*M!...*/") is
-// statement text, for the server to run or skip by its version.
+// statement text, for the server to run or skip by its version. A "#" or
+// "-- " comment ends at any line end; the server ends one at LF only, so
+// where one ends at a lone CR inside a statement, the text has an LF added
+// after that CR.
 QList<TSqlStatement> SplitSqlStatements(const QString& script, TScriptSplit split = TScriptSplit::AtDelimiter);
 // The same, texts only.
 QStringList SplitSqlScript(const QString& script, TScriptSplit split = TScriptSplit::AtDelimiter);

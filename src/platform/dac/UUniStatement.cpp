@@ -272,6 +272,12 @@ void TUniStatement::Execute(const std::vector<const TParam*>& params)
             bind.buffer_type = MYSQL_TYPE_LONGLONG;
             bind.buffer = &value.Integer;
             break;
+        case TParam::TValueKind::Unsigned:
+            value.Integer = (long long)(param.AsUnsigned());
+            bind.buffer_type = MYSQL_TYPE_LONGLONG;
+            bind.buffer = &value.Integer;
+            bind.is_unsigned = true;
+            break;
         case TParam::TValueKind::Float:
             value.Float = param.AsFloat();
             bind.buffer_type = MYSQL_TYPE_DOUBLE;

@@ -4,8 +4,11 @@
 #include "UUniConnection.h"
 #include "UUniError.h"
 #include "UUniStatement.h"
+#include "base/UException.h"
 
 #include <mysql.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,18 +54,49 @@ QString TUniUpdater::QualifiedTable() const
 
 namespace {
 
+// The unsigned integer whose bits a BIT value holds, most significant byte
+// first (a BIT value has 8 bytes at most).
+quint64 BitsOf(const TValueSource& source)
+{
+    char bytes[sizeof(quint64)];
+    const qint64 size = std::min(source.Size(), qint64(sizeof bytes));
+    if (source.Read(0, bytes, size) != size)
+        throw EInOutError(QStringLiteral("A value could not be read whole"));
+    quint64 bits = 0;
+    for (qint64 i = 0; i < size; ++i)
+        bits = bits << 8 | uchar(bytes[i]);
+    return bits;
+}
+
 struct TBoundStatement {
     QString Sql;
     std::vector<std::unique_ptr<TParam>> Params;
 
     void Bind(const TUniUpdater::TValue& value, bool text)
     {
-        auto param = std::make_unique<TParam>(QString::number(Params.size()));
+        TParam& param = Add();
         if (value.Null)
-            param->Clear();
+            param.Clear();
         else
-            param->SetAsStream(value.Source, text ? ftMemo : ftBlob);
-        Params.push_back(std::move(param));
+            param.SetAsStream(value.Source, text ? ftMemo : ftBlob);
+    }
+
+    // The server compares a BIT column with bytes as with a number written in
+    // digits ("Truncated incorrect DECIMAL value"): a BIT key goes as the
+    // number its bits make.
+    void BindKey(const TUniUpdater::TValue& value, bool text, bool bit)
+    {
+        if (!bit || value.Null) {
+            Bind(value, text);
+            return;
+        }
+        Add().SetAsUnsignedLargeInt(BitsOf(*value.Source));
+    }
+
+    TParam& Add()
+    {
+        Params.push_back(std::make_unique<TParam>(QString::number(Params.size())));
+        return *Params.back();
     }
 
     std::vector<const TParam*> Values() const
@@ -73,6 +107,19 @@ struct TBoundStatement {
         return values;
     }
 };
+
+// "a = ? AND b = ?" over the key columns, with the row's values of them bound.
+QString KeyCondition(const TUniUpdatePlan& plan, const std::vector<bool>& textFields, TBoundStatement& statement,
+                     const TUniUpdater::TRow& row)
+{
+    QStringList where;
+    for (int field : plan.KeyFields) {
+        const size_t i = size_t(field);
+        where.append(QuoteName(plan.Fields[i].Column) + QStringLiteral(" = ?"));
+        statement.BindKey(row.at(i), textFields.at(i), plan.Columns.at(i).NativeType == MYSQL_TYPE_BIT);
+    }
+    return where.join(QStringLiteral(" AND "));
+}
 
 }  // namespace
 
@@ -88,13 +135,8 @@ void TUniUpdater::Update(const TRow& oldRow, const TRow& newRow, const std::vect
     }
     if (sets.isEmpty())
         return;
-    QStringList where;
-    for (int field : FPlan.KeyFields) {
-        where.append(QuoteName(FPlan.Fields[size_t(field)].Column) + QStringLiteral(" = ?"));
-        statement.Bind(oldRow.at(size_t(field)), FTextFields.at(size_t(field)));
-    }
     statement.Sql = QStringLiteral("UPDATE ") + QualifiedTable() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-        + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+        + QStringLiteral(" WHERE ") + KeyCondition(FPlan, FTextFields, statement, oldRow) + QStringLiteral(" LIMIT 1");
     TUniStatement prepared(FConnection);
     prepared.Prepare(FConnection.EncodeText(statement.Sql));
     prepared.Execute(statement.Values());
@@ -126,13 +168,8 @@ qint64 TUniUpdater::Insert(const TRow& newRow, const std::vector<bool>& given)
 void TUniUpdater::Delete(const TRow& row)
 {
     TBoundStatement statement;
-    QStringList where;
-    for (int field : FPlan.KeyFields) {
-        where.append(QuoteName(FPlan.Fields[size_t(field)].Column) + QStringLiteral(" = ?"));
-        statement.Bind(row.at(size_t(field)), FTextFields.at(size_t(field)));
-    }
     statement.Sql = QStringLiteral("DELETE FROM ") + QualifiedTable() + QStringLiteral(" WHERE ")
-        + where.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+        + KeyCondition(FPlan, FTextFields, statement, row) + QStringLiteral(" LIMIT 1");
     TUniStatement prepared(FConnection);
     prepared.Prepare(FConnection.EncodeText(statement.Sql));
     prepared.Execute(statement.Values());

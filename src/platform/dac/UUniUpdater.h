@@ -9,10 +9,11 @@
 class TUniConnection;
 
 // Writes rows of a result back by key, as prepared statements with the names
-// quoted: UPDATE of the changed columns only, WHERE the key as it was read,
-// LIMIT 1; INSERT of the columns given values; DELETE ... LIMIT 1. Large
-// values go in chunks. An UPDATE or DELETE that matches no row raises: the
-// row was changed or deleted since it was read.
+// quoted: UPDATE of the changed columns only, WHERE the key as it was read
+// (a BIT key as the unsigned number its bits make), LIMIT 1; INSERT of the
+// columns given values; DELETE ... LIMIT 1. Large values go in chunks. An
+// UPDATE or DELETE that matches no row raises: the row was changed or
+// deleted since it was read.
 class TUniUpdater {
 public:
     // One value of a row: null, or bytes as the session reads them.

@@ -201,6 +201,47 @@ TEST_F(DataSetEdit, CanModifyOnlyWithOneTablesWholeKey)
     }
 }
 
+TEST_F(DataSetEdit, BitKeysNameTheirRowInEditsAndDeletes)
+{
+    // Keys that share their low bytes, the sign bit of a signed 64-bit
+    // number, and bytes of 00 inside the value.
+    const struct {
+        const char* Type;
+        QStringList Keys;   // in key order
+        int Target;
+    } cases[] = {
+        {"bit(1)", {"0", "1"}, 1},
+        {"bit(1)", {"0", "1"}, 0},
+        {"bit(64)", {"5", "9223372036854775808", "9223372036854775813", "18446744073709551615"}, 2},
+        {"bit(64)", {"5", "9223372036854775808", "9223372036854775813", "18446744073709551615"}, 3},
+        {"bit(64)", {"255", "72057594037927936", "72057594037928191"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Type) + " " + c.Keys.at(c.Target).toStdString());
+        Connection->ExecSQL(QStringLiteral("drop table if exists b"));
+        Connection->ExecSQL(QStringLiteral("create table b (k %1 primary key, v varchar(30), l blob)").arg(QLatin1String(c.Type)));
+        QStringList expected;
+        for (const QString& key : c.Keys) {
+            Connection->ExecSQL(QStringLiteral("insert into b values (%1, 'v%1', 'l%1')").arg(key));
+            expected << QStringLiteral("%1|v%1|l%1").arg(key);
+        }
+        const QString rows = QStringLiteral("select group_concat(concat_ws('|', k + 0, v, l) order by k separator ' ') from b");
+        auto query = PagedQuery(*Connection, QStringLiteral("select k, v, l from b order by k"));
+        query->Open();
+        ASSERT_TRUE(query->CanModify());
+        for (int i = 0; i < c.Target; ++i)
+            query->Next();
+        query->Edit();
+        query->FieldByName(QStringLiteral("l"))->SetAsString(QStringLiteral("edited"));
+        ASSERT_NO_THROW(query->Post());
+        expected[c.Target] = QStringLiteral("%1|v%1|edited").arg(c.Keys.at(c.Target));
+        EXPECT_EQ(Scalar(rows), expected.join(QLatin1Char(' ')));
+        ASSERT_NO_THROW(query->Delete());
+        expected.removeAt(c.Target);
+        EXPECT_EQ(Scalar(rows), expected.join(QLatin1Char(' ')));
+    }
+}
+
 TEST_F(DataSetEdit, CatalogueIsReadAgainAfterAStatementOtherThanSelect)
 {
     Connection->ExecSQL(QStringLiteral("create table t (id int, v varchar(10))"));

@@ -33,6 +33,7 @@ TEST(UniSqlUtil, ParametersAreFoundOutsideQuotesAndComments)
         {"select 'it''s :no', 'back\\' :no' , :a, :a", "select 'it''s :no', 'back\\' :no' , ?, ?", {"a", "a"}},
         {"set @v := 1; select a::int, '10:20', : x", "set @v := 1; select a::int, '10:20', : x", {}},
         {"select :überGröße", "select ?", {"überGröße"}},
+        {"select 1 # :no\r, :yes -- :no\r", "select 1 # :no\r, ? -- :no\r", {"yes"}},
     };
     for (const ParamCase& c : cases) {
         const TParsedSql parsed = ParseSqlParams(QString::fromUtf8(c.Sql));
@@ -79,6 +80,16 @@ TEST(UniSqlUtil, ScriptSplitter)
          {"insert into t values ('a\r\nb')", "insert into t values ('c\nd')"}},
         {"lines that end in a lone CR", "select 0;\rDELIMITER $$\rselect 1; select 2$$\rselect 3$$\r",
          {"select 0", "select 1; select 2", "select 3"}},
+        // The server ends these comments at LF only: an LF follows each lone
+        // CR that ends one inside a statement, and nothing else changes.
+        {"line comments end at a lone CR", "# one\rselect 1; -- two\rselect 2 -- three\r, 3 # four\r, 4;\r# five",
+         {"# one\r\nselect 1", "-- two\r\nselect 2 -- three\r\n, 3 # four\r\n, 4"}},
+        {"a comment before the delimiter ends its statement", "select 1 # one\r;select 2 -- two\r",
+         {"select 1 # one", "select 2 -- two"}},
+        {"CR LF, and lone CRs in literals and block comments, stay",
+         "select 'a\rb', /* c\r */ 1 # d\r\n, 2 -- e\r\n;\r--\rselect\r3",
+         {"select 'a\rb', /* c\r */ 1 # d\r\n, 2 -- e", "--\r\nselect\r3"}},
+        {"a delimiter inside a comment", "select 1 # a;b\r, 2; select 3", {"select 1 # a;b\r\n, 2", "select 3"}},
         {"empty", " ;; \n ; ", {}},
     };
     for (const SplitCase& c : cases)
