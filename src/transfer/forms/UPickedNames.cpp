@@ -4,44 +4,34 @@
 
 TPickedNames::TPickedNames(const TDBHelper& dialect) : FDialect(dialect) {}
 
-QString TPickedNames::RunIdentifier(TKind kind, const QString& stored) const
+QString TPickedNames::Identifier(TKind kind, const QString& name, TReading reading) const
 {
-    // A schema is read through the qualification, which trims it; with an
-    // empty object both qualifications end alike, so the schema decides.
+    const bool exactly = reading == TReading::Exactly;
+    const auto qualify = exactly ? &TDBHelper::CatalogueQualifiedName : &TDBHelper::QualifiedName;
     switch (kind) {
     case TKind::Schema:
-        return FDialect.QualifiedName(stored, QString());
+        // Read through the qualification, which trims it; with an empty
+        // object both readings end alike, so the schema decides.
+        return (FDialect.*qualify)(name, QString());
     case TKind::Table:
-        return FDialect.QualifiedName(QString(), stored);
+        return (FDialect.*qualify)(QString(), name);
     case TKind::Column:
         break;
     }
-    return FDialect.QuoteIdentifier(stored);
-}
-
-QString TPickedNames::ExactIdentifier(TKind kind, const QString& name) const
-{
-    switch (kind) {
-    case TKind::Schema:
-        return FDialect.CatalogueQualifiedName(name, QString());
-    case TKind::Table:
-        return FDialect.CatalogueQualifiedName(QString(), name);
-    case TKind::Column:
-        break;
-    }
-    return FDialect.QuoteCatalogueName(name);
+    return exactly ? FDialect.QuoteCatalogueName(name) : FDialect.QuoteIdentifier(name);
 }
 
 QString TPickedNames::Stored(TKind kind, const QString& picked) const
 {
-    return RunIdentifier(kind, picked) == ExactIdentifier(kind, picked) ? picked : FDialect.QuoteCatalogueName(picked);
+    const bool same = Identifier(kind, picked, TReading::AsTyped) == Identifier(kind, picked, TReading::Exactly);
+    return same ? picked : FDialect.QuoteCatalogueName(picked);
 }
 
 qsizetype TPickedNames::ItemOfStored(TKind kind, const QStringList& items, const QString& stored) const
 {
-    const QString identifier = RunIdentifier(kind, stored);
+    const QString identifier = Identifier(kind, stored, TReading::AsTyped);
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (ExactIdentifier(kind, items[i]) == identifier)
+        if (Identifier(kind, items[i], TReading::Exactly) == identifier)
             return i;
     }
     return -1;

@@ -23,10 +23,11 @@ public:
     qsizetype ItemOfStored(TKind kind, const QStringList& items, const QString& stored) const;
 
 private:
-    // The identifier a run writes for a stored name.
-    QString RunIdentifier(TKind kind, const QString& stored) const;
-    // The identifier that names exactly the catalogue's object of that name.
-    QString ExactIdentifier(TKind kind, const QString& name) const;
+    // How a name is read: by the rules of typed names, as a run reads a
+    // stored name, or exactly, as the catalogue's name of an object.
+    enum class TReading { AsTyped, Exactly };
+    // The identifier of the name in SQL texts.
+    QString Identifier(TKind kind, const QString& name, TReading reading) const;
 
     const TDBHelper& FDialect;
 };

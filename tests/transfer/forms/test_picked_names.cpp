@@ -3,24 +3,17 @@
 // import and merge dialogs on a database whose name starts with a blank
 // beside its plain namesake, and on a column named `data` in backticks beside
 // data; the saved tasks run again by the built program.
+#include "TransferFormsTestUtil.h"
 #include "program/CmdLineTestRun.h"
-#include "support/VqFakePrompter.h"
-#include "support/VqWidgetTestSupport.h"
 #include "db/UMysqlDBHelper.h"
-#include "transfer/ULobObjectFactory.h"
 #include "transfer/forms/UBrowseFileEdit.h"
-#include "transfer/forms/UConverterEventPump.h"
 #include "transfer/forms/ULobExportForm.h"
 #include "transfer/forms/ULobImportForm.h"
 #include "transfer/forms/ULobMergeForm.h"
 #include "transfer/forms/UPickedNames.h"
 #include "transfer/forms/URadioGroup.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QTest>
-
-using cmdtest::S;
+using namespace transferforms;
 using TKind = TPickedNames::TKind;
 
 TEST(PickedNames, AlikeNamesAreStoredApartAndLeadBackToTheirItems)
@@ -59,7 +52,7 @@ namespace {
 // The same table victim(name, data, `data`) in the test's database and in
 // one named like it with a leading blank, each value telling its database
 // and column apart.
-class PickedNameRun : public cmdtest::CmdLineTest {
+class PickedNameRun : public TransferFormTestOn<cmdtest::CmdLineTest> {
 protected:
     struct Case {
         bool blankSchema;
@@ -71,11 +64,9 @@ protected:
 
     void SetUp() override
     {
-        vqtest::WidgetApp();
-        CmdLineTest::SetUp();
+        TransferFormTestOn::SetUp();
         if (HasFatalFailure())
             return;
-        TConverterEventPump::Install();
         Blank = S(" ") + Database;
         Exec(S("CREATE DATABASE `%1`").arg(Blank));
         Seed();
@@ -83,10 +74,9 @@ protected:
 
     void TearDown() override
     {
-        TConverterEventPump::Remove();
         if (!Blank.isEmpty())
             Exec(S("DROP DATABASE IF EXISTS `%1`").arg(Blank));
-        CmdLineTest::TearDown();
+        TransferFormTestOn::TearDown();
     }
 
     void Seed()
@@ -135,13 +125,11 @@ protected:
         return cells;
     }
 
-    TTransferServices Services() { return {Factory.get(), &LobFactory, nullptr}; }
-
     // A choice from the combo's list, as a user makes it.
     static void Pick(QWidget* form, const char* name, const QString& text)
     {
-        auto* combo = form->findChild<QComboBox*>(S(name));
-        ASSERT_NE(combo, nullptr) << name;
+        auto* combo = Child<QComboBox>(form, name);
+        ASSERT_NE(combo, nullptr);
         const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ASSERT_GE(index, 0) << name << ": " << text.toStdString();
         combo->setCurrentIndex(index);
@@ -150,15 +138,8 @@ protected:
 
     static void Choose(QWidget* form, const char* group, int index)
     {
-        form->findChild<TRadioGroup*>(S(group))->findChildren<QAbstractButton*>().at(index)->click();
+        Child<TRadioGroup>(form, group)->findChildren<QAbstractButton*>().at(index)->click();
     }
-
-    static void Click(QWidget* form, const char* name)
-    {
-        QTest::mouseClick(form->findChild<QAbstractButton*>(S(name)), Qt::LeftButton);
-    }
-
-    static QString Chosen(QWidget* form, const char* name) { return form->findChild<QComboBox*>(S(name))->currentText(); }
 
     // The picks of a case on a dialog's schema, table and large-object combos.
     void PickTable(QWidget* form, const Case& c)
@@ -175,9 +156,9 @@ protected:
         Form loaded(nullptr, Services());
         loaded.FillSchemas();
         loaded.LoadTask(taskFile);
-        EXPECT_EQ(Chosen(&loaded, "cbbSchema"), Schema(c));
-        EXPECT_EQ(Chosen(&loaded, "cbTable"), S("victim"));
-        EXPECT_EQ(Chosen(&loaded, "cbLobField"), S(c.column));
+        EXPECT_EQ(Text(&loaded, "cbbSchema"), Schema(c));
+        EXPECT_EQ(Text(&loaded, "cbTable"), S("victim"));
+        EXPECT_EQ(Text(&loaded, "cbLobField"), S(c.column));
     }
 
     void RunTask(const QString& taskFile)
@@ -188,8 +169,6 @@ protected:
     }
 
     QString Blank;
-    vqtest::FakePrompter Prompter;
-    TLobObjectFactory LobFactory;
 };
 
 }  // namespace
@@ -207,7 +186,7 @@ TEST_F(PickedNameRun, ExportReadsThePickedSchemaAndColumnAlsoFromItsTask)
         PickTable(&form, c);
         Choose(&form, "rgName", 0);
         Pick(&form, "cbNameField", S("name"));
-        form.findChild<TBrowseFileEdit*>(S("deSaveTo"))->SetFileName(out);
+        Child<TBrowseFileEdit>(&form, "deSaveTo")->SetFileName(out);
         Click(&form, "btnExport");
         EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().join(S("|")).toStdString();
         const QMap<QString, QByteArray> expected{{S("one.dat"), Value(c)}};
@@ -243,7 +222,7 @@ TEST_F(PickedNameRun, ImportWritesOnlyThePickedSchemaAndColumnAlsoFromItsTask)
             PickTable(&form, c);
             Pick(&form, "cbNameField", S("name"));
             Choose(&form, "rgImportType", static_cast<int>(mode.type));
-            form.findChild<TBrowseFileEdit*>(S("edtLoadFolder"))->SetFileName(in);
+            Child<TBrowseFileEdit>(&form, "edtLoadFolder")->SetFileName(in);
             Click(&form, "btnImport");
             EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().join(S("|")).toStdString();
             const QStringList expected = CellsWith(c, QFileInfo(S(mode.file)).baseName(), S("new"));
@@ -269,7 +248,7 @@ TEST_F(PickedNameRun, MergeReadsThePickedSchemaAndColumn)
         form.show();
         PickTable(&form, c);
         const QString file = Path(S("merged.bin"));
-        form.findChild<TBrowseFileEdit*>(S("edtSaveFile"))->SetFileName(file);
+        Child<TBrowseFileEdit>(&form, "edtSaveFile")->SetFileName(file);
         Click(&form, "btnSave");
         EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().join(S("|")).toStdString();
         EXPECT_EQ(ReadFile(file), Value(c) + "\r\n");
