@@ -12,6 +12,7 @@
 #include "transfer/forms/ULobMergeForm.h"
 #include "transfer/forms/UPickedNames.h"
 #include "transfer/forms/URadioGroup.h"
+#include "widgets/UQsci.h"
 
 using namespace transferforms;
 using TKind = TPickedNames::TKind;
@@ -253,4 +254,34 @@ TEST_F(PickedNameRun, MergeReadsThePickedSchemaAndColumn)
         EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().join(S("|")).toStdString();
         EXPECT_EQ(ReadFile(file), Value(c) + "\r\n");
     }
+}
+
+TEST_F(PickedNameRun, QueryModeKeepsTheColumnNamesOfTheQuery)
+{
+    // The query's result names the column `data` in backticks: it is looked
+    // up by that name, also when the saved task runs.
+    const QString out = Path(S("out"));
+    QDir().mkpath(out);
+    TLobExportForm form(nullptr, Services());
+    form.FillSchemas();
+    form.show();
+    Choose(&form, "rgFromType", 1);
+    Child<QsciScintilla>(&form, "edtQuery")->setText(S("select name, ```data``` from `%1`.victim").arg(Blank));
+    Click(&form, "btnShowLob");
+    Pick(&form, "cbLobField", S("`data`"));
+    Choose(&form, "rgName", 0);
+    Pick(&form, "cbNameField", S("name"));
+    Child<TBrowseFileEdit>(&form, "deSaveTo")->SetFileName(out);
+    Click(&form, "btnExport");
+    EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().join(S("|")).toStdString();
+    const QMap<QString, QByteArray> expected{{S("one.dat"), QByteArray("blank-tick")}};
+    EXPECT_EQ(FilesBelow(out), expected);
+
+    const QString task = Path(S("query.elt"));
+    form.FormToSession();
+    form.Session().SaveToFile(task);
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    RunTask(task);
+    EXPECT_EQ(FilesBelow(out), expected);
 }
