@@ -87,6 +87,11 @@ QString TDBDictionary::QuoteName(const QString& name) const
     return FHelper->QuoteIdentifier(name);
 }
 
+QString TDBDictionary::UnquoteName(const QString& name) const
+{
+    return FHelper->UnquoteIdentifier(name);
+}
+
 QString TDBDictionary::GetQualifiedName(const QString& schema, const QString& table) const
 {
     return FHelper->QualifiedName(schema, table);

@@ -39,6 +39,8 @@ public:
     QString GetCatalogueSelectAllSql(const QString& schema, const QString& table) const;
     // The name as an identifier of the dialect ("`a``b`" for MySQL).
     QString QuoteName(const QString& name) const;
+    // The name QuoteName(name) stands for: "a`b" for "`a``b`".
+    QString UnquoteName(const QString& name) const;
     // "`schema`.`table`" for MySQL; the table alone for a blank schema.
     QString GetQualifiedName(const QString& schema, const QString& table) const;
     // The same for a name read from the catalogue: never trimmed, always quoted.

@@ -8,6 +8,11 @@ QString TDBHelper::QuoteIdentifier(const QString& name) const
     return name;
 }
 
+QString TDBHelper::UnquoteIdentifier(const QString& name) const
+{
+    return name;
+}
+
 QString TDBHelper::EscapeLiteral(const QString& text) const
 {
     QString escaped = text;

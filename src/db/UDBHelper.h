@@ -14,6 +14,10 @@ class TDBHelper : public TObject {
 public:
     // The generic form leaves a name as it is.
     virtual QString QuoteIdentifier(const QString& name) const;
+    // The name of the object that QuoteIdentifier(name) stands for, as the
+    // server names it (a result column is called so). The generic form leaves
+    // it as it is.
+    virtual QString UnquoteIdentifier(const QString& name) const;
     // Generic: every "'" doubled.
     virtual QString EscapeLiteral(const QString& text) const;
     // An insert that updates the row when the key exists. The values are

@@ -45,6 +45,13 @@ QString TMysqlDBHelper::QuoteIdentifier(const QString& name) const
     return IsQuotedIdentifier(name) ? name : QuoteCatalogueName(name);
 }
 
+QString TMysqlDBHelper::UnquoteIdentifier(const QString& name) const
+{
+    if (!IsQuotedIdentifier(name))
+        return name;
+    return name.mid(1, name.size() - 2).replace(QStringLiteral("``"), QString(backtick));
+}
+
 QString TMysqlDBHelper::QuoteCatalogueName(const QString& name) const
 {
     QString inner = name;

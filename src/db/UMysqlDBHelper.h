@@ -10,6 +10,9 @@ public:
     // doubled) passes unchanged; any other name is enclosed in backticks with
     // its backticks doubled, so no name can break out of its quotes.
     QString QuoteIdentifier(const QString& name) const override;
+    // A well-formed quoted identifier without its backticks, the inner ones
+    // single again; any other name as it is.
+    QString UnquoteIdentifier(const QString& name) const override;
     // Always enclosed in backticks, every backtick in it doubled.
     QString QuoteCatalogueName(const QString& name) const override;
     // A name of letters, digits, "_" and "$" that does not start with a digit

@@ -124,10 +124,15 @@ QString TLobExportSession::GetDescription() const
     return QStringLiteral("From : ") + source + QStringLiteral("\r\nTo : ") + UnloadFolder;
 }
 
-QString TLobExportSession::BuildSql(const TDBDictionary& dictionary) const
+bool TLobExportSession::ReadsQuery() const
 {
     // A query left over from Query mode counts only in Query mode.
-    if (FromType == TExportFromType::Query && !Query.isEmpty())
+    return FromType == TExportFromType::Query && !Query.isEmpty();
+}
+
+QString TLobExportSession::BuildSql(const TDBDictionary& dictionary) const
+{
+    if (ReadsQuery())
         return WithoutTrailingSemicolon(Query);
     QString sql = QStringLiteral("select ") + dictionary.QuoteName(LobField);
     if (NameType == TExportNameType::FromField)
@@ -140,15 +145,24 @@ QString TLobExportSession::BuildSql(const TDBDictionary& dictionary) const
     return WithoutTrailingSemicolon(sql);
 }
 
-QString TLobExportSession::BuildSql() const
+const TDBDictionary& TLobExportSession::ProgramDictionary() const
 {
     if (!SourceDBFactory)
         throw Exception(QStringLiteral("No database objects exist to build the export statement."));
-    return BuildSql(*SourceDBFactory->GetDictionary());
+    return *SourceDBFactory->GetDictionary();
+}
+
+QString TLobExportSession::BuildSql() const
+{
+    return BuildSql(ProgramDictionary());
+}
+
+QString TLobExportSession::ResultColumnName(const QString& field) const
+{
+    return ReadsQuery() ? field : ProgramDictionary().UnquoteName(field);
 }
 
 bool TLobExportSession::TableMissing() const
 {
-    // A query counts only in Query mode, as in BuildSql.
-    return !(FromType == TExportFromType::Query && !Query.isEmpty()) && Table.isEmpty();
+    return !ReadsQuery() && Table.isEmpty();
 }

@@ -45,6 +45,10 @@ public:
     QString BuildSql(const TDBDictionary& dictionary) const;
     // The same with the dictionary of the program's database object factory.
     QString BuildSql() const;
+    // The name of the statement's result column for one of the field names:
+    // the name itself in Query mode, else the name the quoted field stands
+    // for (a field stored quoted names its column without the quotes).
+    QString ResultColumnName(const QString& field) const;
 
     TExportFromType FromType = TExportFromType::Table;
     QString Schema;
@@ -64,4 +68,9 @@ public:
 
 protected:
     void ReadIni(const TMyIniFile& ini) override;
+
+private:
+    // Whether the statement is the Query text rather than the table's select.
+    bool ReadsQuery() const;
+    const TDBDictionary& ProgramDictionary() const;
 };

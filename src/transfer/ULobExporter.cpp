@@ -105,10 +105,11 @@ void TLobExporter::FindFields()
     TUniQuery& query = Query();
     if (!query.Active())
         throw Exception(QStringLiteral("The export statement returns no rows: ") + query.SQL());
-    FNameColumn = task.NameType == TExportNameType::FromField ? query.FieldByName(task.NameField) : nullptr;
-    FExtColumn = task.ExtType == TExportExtType::FromField ? query.FieldByName(task.ExtField) : nullptr;
-    FSubColumn = task.SubFolderCreateType == TSubFolderCreateType::ByField ? query.FieldByName(task.SubField) : nullptr;
-    FLobColumn = query.FieldByName(task.LobField);
+    const auto column = [&](const QString& field) { return query.FieldByName(task.ResultColumnName(field)); };
+    FNameColumn = task.NameType == TExportNameType::FromField ? column(task.NameField) : nullptr;
+    FExtColumn = task.ExtType == TExportExtType::FromField ? column(task.ExtField) : nullptr;
+    FSubColumn = task.SubFolderCreateType == TSubFolderCreateType::ByField ? column(task.SubField) : nullptr;
+    FLobColumn = column(task.LobField);
     if (!FLobColumn->IsBlob())
         throw Exception(QStringLiteral("Field '%1' is not a large-object (BLOB or TEXT) field").arg(task.LobField));
 }

@@ -233,7 +233,8 @@ void TLobImporter::ConvertOneRecord()
         if (IsOversizeError(e)) {
             const QString message = ExceptionMessage(e);
             if (!message.contains(QLatin1String("column '"))
-                || message.contains(QStringLiteral("column '") + FImportSession->LobField + QLatin1Char('\'')))
+                || message.contains(QStringLiteral("column '") + FDictionary->UnquoteName(FImportSession->LobField)
+                                    + QLatin1Char('\'')))
                 hint = OversizeHint;
         }
         HandleConvertError(fileName, e, hint);

@@ -177,6 +177,29 @@ TEST(MysqlDialect, CatalogueNamesAreQuotedExactlyAsTheyStand)
     EXPECT_EQ(helper.CatalogueQualifiedName(S(" "), S("t")), S("`t`"));
 }
 
+TEST(MysqlDialect, UnquotingGivesTheNameAQuotedIdentifierStandsFor)
+{
+    const TMysqlDBHelper helper;
+    const struct {
+        const char* identifier;
+        const char* name;
+    } cases[] = {
+        {"```data```", "`data`"},   // a column named in backticks
+        {"`a``b`", "a`b"},
+        {"`data`", "data"},
+        {"``", ""},
+        {"data", "data"},           // not quoted: the name itself
+        {"`a`b`", "`a`b`"},         // an inner backtick not doubled: no quoted identifier
+        {"`", "`"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(helper.UnquoteIdentifier(S(c.identifier)), S(c.name)) << c.identifier;
+        // Quoted exactly, the name is the identifier a run writes.
+        EXPECT_EQ(helper.QuoteCatalogueName(helper.UnquoteIdentifier(S(c.identifier))),
+                  helper.QuoteIdentifier(S(c.identifier))) << c.identifier;
+    }
+}
+
 TEST(MysqlDialect, MadeNamesAreQuotedOnlyWhenTheyNeedIt)
 {
     const TMysqlDBHelper helper;

@@ -253,6 +253,17 @@ TEST_F(LobImporter, TooBigFileGetsTheHintAndTheRunGoesOn)
     EXPECT_TRUE(Errors[1].startsWith(InPath(S("farTooLongKey.txt")) + S("\r\n")));
 }
 
+TEST_F(LobImporter, TooBigFileForAColumnNamedInBackticksGetsTheHint)
+{
+    // The dialogs store such a column quoted; the server names it bare.
+    Exec(S("CREATE TABLE t (name VARCHAR(8) PRIMARY KEY, ```body``` BLOB)"));
+    Task.LobField = S("```body```");
+    Write(S("b.bin"), EveryByte(70000));
+    Run();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(TLobImporter::OversizeHint)) << Errors[0].toStdString();
+}
+
 TEST_F(LobImporter, MissingTableEndsTheRunBeforeAnyFile)
 {
     Write("a.txt");

@@ -217,20 +217,25 @@ TLobExportFormValues TLobExportForm::Values() const
 {
     TLobExportFormValues values;
     values.FromType = static_cast<TExportFromType>(rgFromType->ItemIndex());
-    values.Schema = cbbSchema->currentText();
-    values.Table = ChosenTableForRun();
+    const bool tableMode = values.FromType == TExportFromType::Table;
+    // A query's columns are looked up by the names it gives them.
+    const auto field = [&](const QComboBox* combo) {
+        return tableMode ? StoredName(combo, TPickedNames::TKind::Column) : combo->currentText();
+    };
+    values.Schema = StoredName(cbbSchema, TPickedNames::TKind::Schema);
+    values.Table = StoredName(cbTable, TPickedNames::TKind::Table);
     values.Where = memWhere->toPlainText();
     values.QueryEditorText = edtQuery->text();
-    values.LobField = cbLobField->currentText();
+    values.LobField = field(cbLobField);
     values.NameType = static_cast<TExportNameType>(rgName->ItemIndex());
-    values.NameField = cbNameField->currentText();
+    values.NameField = field(cbNameField);
     values.ExtType = static_cast<TExportExtType>(rgExt->ItemIndex());
-    values.ExtField = cbExtField->currentText();
+    values.ExtField = field(cbExtField);
     values.Ext = edtExt->text();
     values.SaveTo = deSaveTo->FileName();
     values.SubFolderCreateType = static_cast<TSubFolderCreateType>(rgSubFolders->ItemIndex());
     values.SubCount = seSubCount->value();
-    values.SubField = cbSubFolderField->currentText();
+    values.SubField = field(cbSubFolderField);
     return values;
 }
 
@@ -244,29 +249,36 @@ void TLobExportForm::SessionToForm()
     const TLobExportSession& session = *FSession;
     rgFromType->SetItemIndex(static_cast<int>(session.FromType));
     rgFromTypeClick();
-    if (session.FromType == TExportFromType::Query) {
+    const bool queryMode = session.FromType == TExportFromType::Query;
+    if (queryMode) {
         edtQuery->setText(session.Query);
         if (!session.Query.trimmed().isEmpty())
             FillFieldsFromQuery(GetQueryText());
     } else {
-        SelectOrClear(cbbSchema, session.Schema);
+        SelectStored(cbbSchema, TPickedNames::TKind::Schema, session.Schema);
         if (!cbbSchema->currentText().isEmpty())
             cbbSchemaChange();
-        SelectTableOfRun(session.Table);
+        SelectStored(cbTable, TPickedNames::TKind::Table, session.Table);
         cbTableChange();
         memWhere->setPlainText(session.Where);
     }
-    SelectOrClear(cbLobField, session.LobField);
+    const auto selectField = [&](QComboBox* combo, const QString& field) {
+        if (queryMode)
+            SelectOrClear(combo, field);
+        else
+            SelectStored(combo, TPickedNames::TKind::Column, field);
+    };
+    selectField(cbLobField, session.LobField);
     rgName->SetItemIndex(static_cast<int>(session.NameType));
-    SelectOrClear(cbNameField, session.NameField);
+    selectField(cbNameField, session.NameField);
     rgExt->SetItemIndex(static_cast<int>(session.ExtType));
-    SelectOrClear(cbExtField, session.ExtField);
+    selectField(cbExtField, session.ExtField);
     rgExtClick();
     edtExt->setText(session.Ext);
     deSaveTo->SetFileName(session.UnloadFolder);
     rgSubFolders->SetItemIndex(static_cast<int>(session.SubFolderCreateType));
     seSubCount->setValue(session.SubCount);
-    SelectOrClear(cbSubFolderField, session.SubField);
+    selectField(cbSubFolderField, session.SubField);
 }
 
 bool TLobExportForm::Validate()

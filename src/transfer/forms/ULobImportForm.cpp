@@ -116,13 +116,13 @@ void TLobImportForm::chkFolderFieldClick()
 TLobImportFormValues TLobImportForm::Values() const
 {
     TLobImportFormValues values;
-    values.Schema = cbbSchema->currentText();
-    values.Table = ChosenTableForRun();
-    values.LobField = cbLobField->currentText();
-    values.NameField = cbNameField->currentText();
+    values.Schema = StoredName(cbbSchema, TPickedNames::TKind::Schema);
+    values.Table = StoredName(cbTable, TPickedNames::TKind::Table);
+    values.LobField = StoredName(cbLobField, TPickedNames::TKind::Column);
+    values.NameField = StoredName(cbNameField, TPickedNames::TKind::Column);
     values.IncludeNameExt = chkIncludeNameExt->isChecked();
     values.HasFolderField = chkFolderField->isChecked();
-    values.FolderField = cbbFolderField->currentText();
+    values.FolderField = StoredName(cbbFolderField, TPickedNames::TKind::Column);
     values.ImportType = static_cast<TImportType>(rgImportType->ItemIndex());
     values.LoadFolder = edtLoadFolder->FileName();
     values.IncludeSubFolder = chkIncludeSubFolder->isChecked();
@@ -140,15 +140,15 @@ void TLobImportForm::FormToSession()
 void TLobImportForm::SessionToForm()
 {
     const TLobImportSession& session = *FSession;
-    SelectOrClear(cbbSchema, session.Schema);
+    SelectStored(cbbSchema, TPickedNames::TKind::Schema, session.Schema);
     if (!cbbSchema->currentText().isEmpty())
         cbbSchemaChange();
-    SelectTableOfRun(session.Table);
+    SelectStored(cbTable, TPickedNames::TKind::Table, session.Table);
     if (!cbTable->currentText().isEmpty())
         cbTableChange();
-    SelectOrClear(cbLobField, session.LobField);
-    SelectOrClear(cbNameField, session.NameField);
-    SelectOrClear(cbbFolderField, session.FolderField);
+    SelectStored(cbLobField, TPickedNames::TKind::Column, session.LobField);
+    SelectStored(cbNameField, TPickedNames::TKind::Column, session.NameField);
+    SelectStored(cbbFolderField, TPickedNames::TKind::Column, session.FolderField);
     edtLoadFolder->SetFileName(session.LoadFolder);
     rgExt->SetItemIndex(static_cast<int>(session.ExtType));
     edtExt->setEnabled(session.ExtType == TImportExtType::OnlyExt);

@@ -69,8 +69,8 @@ void TLobMergeForm::cbTableChange()
 
 TLobMergeFormValues TLobMergeForm::Values() const
 {
-    return {cbbSchema->currentText(), ChosenTableForRun(), memWhere->toPlainText(), cbLobField->currentText(),
-            edtSaveFile->FileName()};
+    return {StoredName(cbbSchema, TPickedNames::TKind::Schema), StoredName(cbTable, TPickedNames::TKind::Table),
+            memWhere->toPlainText(), StoredName(cbLobField, TPickedNames::TKind::Column), edtSaveFile->FileName()};
 }
 
 bool TLobMergeForm::Validate()

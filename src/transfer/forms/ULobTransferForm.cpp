@@ -6,6 +6,7 @@
 #include "base/UPrompter.h"
 #include "widgets/UUIUtil.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
 
 #include <QCheckBox>
@@ -128,35 +129,27 @@ void TLobTransferForm::LayOutButtons(const QList<QPushButton*>& buttons)
         row->addWidget(button);
 }
 
-bool TLobTransferForm::PickedFromTheList(const QString& table) const
+bool TLobTransferForm::PickedFromTheList(const QComboBox* combo)
 {
-    // The list holds the catalogue's names; an editable one may hold a typed name.
-    return FTableCombo->findText(table, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+    return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
 }
 
-QString TLobTransferForm::RunTableName(const QString& table) const
+QString TLobTransferForm::StoredName(const QComboBox* combo, TPickedNames::TKind kind) const
 {
-    const TDBDictionary& dictionary = Dictionary();
-    const QString exact = dictionary.GetCatalogueQualifiedName(QString(), table);
-    return dictionary.GetQualifiedName(QString(), table) == exact ? table : exact;
+    const QString text = combo->currentText();
+    return PickedFromTheList(combo) ? TPickedNames(*Dictionary().Helper()).Stored(kind, text) : text;
 }
 
-QString TLobTransferForm::ChosenTableForRun() const
+void TLobTransferForm::SelectStored(QComboBox* combo, TPickedNames::TKind kind, const QString& stored) const
 {
-    const QString table = FTableCombo->currentText();
-    return PickedFromTheList(table) ? RunTableName(table) : table;
-}
-
-void TLobTransferForm::SelectTableOfRun(const QString& table)
-{
-    for (int i = 0; i < FTableCombo->count(); ++i) {
-        const QString item = FTableCombo->itemText(i);
-        if (item != table && RunTableName(item) == table) {
-            FTableCombo->setCurrentIndex(i);
-            return;
-        }
-    }
-    SelectOrClear(FTableCombo, table);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    const qsizetype index = TPickedNames(*Dictionary().Helper()).ItemOfStored(kind, items, stored);
+    if (index >= 0)
+        combo->setCurrentIndex(int(index));
+    else
+        SelectOrClear(combo, stored);
 }
 
 TTableFieldTypesInfo TLobTransferForm::ChosenTableFields() const
@@ -164,7 +157,7 @@ TTableFieldTypesInfo TLobTransferForm::ChosenTableFields() const
     TTableFieldTypesInfo fields;
     fields.SetFactory(FServices.DBFactory);
     const QString table = FTableCombo->currentText();
-    if (PickedFromTheList(table))
+    if (PickedFromTheList(FTableCombo))
         fields.LoadCatalogueTable(FSchemaCombo->currentText(), table);
     else
         fields.LoadTable(FSchemaCombo->currentText(), table);

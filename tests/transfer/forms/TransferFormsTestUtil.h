@@ -27,13 +27,15 @@ using exporttest::S;
 using taskforms::Child;
 using taskforms::Click;
 
-class TransferFormTest : public exporttest::LobDbTest {
+// Over a fixture that owns a test database (LobDbTest or one derived from it).
+template <class DbTest>
+class TransferFormTestOn : public DbTest {
 protected:
     void SetUp() override
     {
         vqtest::WidgetApp();
-        LobDbTest::SetUp();
-        if (HasFatalFailure())
+        DbTest::SetUp();
+        if (::testing::Test::HasFatalFailure())
             return;
         // Window mode lets events through while a transfer runs.
         TConverterEventPump::Install();
@@ -42,10 +44,10 @@ protected:
     void TearDown() override
     {
         TConverterEventPump::Remove();
-        LobDbTest::TearDown();
+        DbTest::TearDown();
     }
 
-    TTransferServices Services() { return {Factory.get(), &LobFactory, nullptr}; }
+    TTransferServices Services() { return {this->Factory.get(), &LobFactory, nullptr}; }
 
     static QStringList Items(QWidget* form, const char* name)
     {
@@ -84,5 +86,7 @@ protected:
     vqtest::FakePrompter Prompter;
     TLobObjectFactory LobFactory;
 };
+
+using TransferFormTest = TransferFormTestOn<exporttest::LobDbTest>;
 
 }  // namespace transferforms
