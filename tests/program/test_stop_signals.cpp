@@ -13,6 +13,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -111,34 +112,48 @@ TEST_F(StopSignals, AScriptStatementThatDoesNotEndIsCutOff)
     EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({S("[T] [info]\tend execute sql."), StopLine}));
 }
 
-// A script piped in is read to its end and then runs; while the pipe stays
-// open, the run waits for it, and a stop ends that wait with nothing run.
+// A script piped in is read to its end, in whatever pieces it comes, and
+// then runs.
 TEST_F(StopSignals, AScriptFromAPipeRunsOnceWhole)
 {
     Exec(S("CREATE TABLE s (v INT)"));
-    {
+    QProcess process;
+    Start(process, LogonArgs() << S("sql=/dev/stdin") << LogArg());
+    process.write("INSERT INTO s VALUES (1);\nINSERT INTO s ");
+    QThread::msleep(300);
+    process.write("VALUES (2);\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << LogLines().join(S("\n")).toStdString();
+    EXPECT_EQ(Rows(S("SELECT v FROM s ORDER BY v")), QStringList({S("1"), S("2")}));
+}
+
+// While the script's pipe stays open, or a named pipe has no writer at all,
+// the run waits for it; a stop ends that wait with nothing of it run.
+TEST_F(StopSignals, AStopEndsTheWaitForAScriptPipe)
+{
+    Exec(S("CREATE TABLE s (v INT)"));
+    const QString fifo = Path(S("script.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* what;
+        QString script;
+    } cases[] = {
+        {"standard input, written in part", S("/dev/stdin")},
+        {"a named pipe nobody writes to", fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(LogFile());
         QProcess process;
-        Start(process, LogonArgs() << S("sql=/dev/stdin") << LogArg());
-        process.write("INSERT INTO s VALUES (1);\n");
-        QThread::msleep(300);
-        process.write("INSERT INTO s VALUES (2);\n");
-        process.closeWriteChannel();
-        ASSERT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitCode(), 0) << LogLines().join(S("\n")).toStdString();
-        EXPECT_EQ(Rows(S("SELECT v FROM s ORDER BY v")), QStringList({S("1"), S("2")}));
-    }
-    QFile::remove(LogFile());
-    {
-        QProcess process;
-        Start(process, LogonArgs() << S("sql=/dev/stdin") << LogArg());
+        Start(process, LogonArgs() << S("sql=") + c.script << LogArg());
         ASSERT_TRUE(AwaitLog(S("start execute sql.")));
         process.write("INSERT INTO s VALUES (3);\n");
-        ASSERT_TRUE(process.waitForBytesWritten(5000));
         QThread::msleep(1000);
         const qint64 took = StopAndTime(process, 3000);
         ASSERT_GE(took, 0) << "the run waited on for the pipe's end";
         EXPECT_EQ(process.exitCode(), 1);
-        EXPECT_EQ(Rows(S("SELECT v FROM s ORDER BY v")), QStringList({S("1"), S("2")}));
+        EXPECT_EQ(Rows(S("SELECT v FROM s")), QStringList());
         EXPECT_EQ(LogLines(), QStringList({S("[T] [info]\tstart execute sql."), S("[T] [info]\tend execute sql."),
                                            StopLine}));
     }
