@@ -4,12 +4,12 @@
 // MariaDB (or a port that never answers), its log read back.
 #include "CmdLineTestRun.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -45,12 +45,15 @@ protected:
     }
 
     // Sends SIGTERM and waits for the end: the milliseconds that took, -1
-    // when the run went on (it is then killed).
-    static qint64 StopAndTime(QProcess& process, int timeoutMs)
+    // when the run went on (it is then killed). signalled: the wall-clock
+    // time in seconds right after the signal was sent.
+    static qint64 StopAndTime(QProcess& process, int timeoutMs, double* signalled = nullptr)
     {
         QElapsedTimer clock;
         clock.start();
         ::kill(pid_t(process.processId()), SIGTERM);
+        if (signalled)
+            *signalled = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         if (process.waitForFinished(timeoutMs))
             return clock.elapsed();
         process.kill();
@@ -74,8 +77,8 @@ TEST_F(StopSignals, AScriptStopsBetweenTwoStatements)
     Start(process, LogonArgs() << S("sql=") + Path(S("script.sql")) << LogArg());
     ASSERT_TRUE(AwaitLog(S("start execute sql.")));
     QThread::msleep(2000);
-    const double signalled = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    const qint64 took = StopAndTime(process, 5000);
+    double signalled = 0;
+    const qint64 took = StopAndTime(process, 5000, &signalled);
     ASSERT_GE(took, 0) << "the script ran on";
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -83,7 +86,8 @@ TEST_F(StopSignals, AScriptStopsBetweenTwoStatements)
     const int stored = Rows(S("SELECT COUNT(*) FROM ticks")).value(0).toInt();
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, Statements);
-    // At most the statement sent as the signal came.
+    // At most the statement under way as the signal came, or sent after a
+    // check just before it.
     EXPECT_LE(Rows(S("SELECT COUNT(*) FROM ticks WHERE at > %1").arg(signalled, 0, 'f', 6)).value(0).toInt(), 1);
     const QStringList lines = LogLines();
     ASSERT_GE(lines.size(), 2);
