@@ -47,14 +47,16 @@ extern "C" int WaitUnlessCut(my_socket socket, my_bool forRead, int timeoutMilli
             return -1;
         }
         int slice = CutCheckMilliseconds;
+        bool lastSlice = false;
         if (timeoutMilliseconds >= 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (left <= 0)
-                return 0;
-            slice = int(std::min<long long>(slice, left));
+            if (left <= slice) {
+                slice = int(std::max<long long>(left, 0));
+                lastSlice = true;
+            }
         }
         const int ready = ::poll(&wanted, 1, slice);
-        if (ready > 0 || (ready < 0 && errno != EINTR))
+        if (ready > 0 || (ready < 0 && errno != EINTR) || (ready == 0 && lastSlice))
             return ready;
     }
 }
