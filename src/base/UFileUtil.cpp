@@ -60,6 +60,11 @@ TTextAsWritten ReadTextAsWritten(const QString& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError("read", fileName, file.errorString());
+    return TextAsWritten(bytes);
+}
+
+TTextAsWritten TextAsWritten(const QByteArray& bytes)
+{
     const TTextEncoding encoding = DetectTextEncoding(bytes);
     TTextAsWritten result;
     result.Text = DecodeText(bytes, encoding);

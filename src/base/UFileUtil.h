@@ -41,6 +41,8 @@ struct TTextAsWritten {
 // The whole file decoded by the rule of ReadTextFile; a failure raises
 // EInOutError.
 TTextAsWritten ReadTextAsWritten(const QString& fileName);
+// A file's bytes decoded by that rule.
+TTextAsWritten TextAsWritten(const QByteArray& bytes);
 
 // The line breaks that start in [from, to): CR LF, LF and a lone CR each end a line.
 template <class Text>

@@ -42,11 +42,12 @@ void WatchStop()
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
     const std::lock_guard<std::mutex> hold(socketGuard);
+    // From now on the watched connection counts as cut, whether it is open,
+    // being opened or reopened, or not there at all.
+    connectionCut = true;
     const int socket = stopSocket.load();
-    if (socket >= 0) {
-        connectionCut = true;
+    if (socket >= 0)
         ::shutdown(socket, SHUT_RDWR);
-    }
 }
 
 }  // namespace
@@ -83,6 +84,9 @@ void SetStopSocket(int socket)
 {
     const std::lock_guard<std::mutex> hold(socketGuard);
     stopSocket = socket;
+    // Registered after the cut: the watcher ran once and is gone.
+    if (socket >= 0 && connectionCut)
+        ::shutdown(socket, SHUT_RDWR);
 }
 
 bool StopCutConnection()

@@ -15,8 +15,10 @@ bool StopRequested();
 void RequestStop();
 
 constexpr int StopCutSeconds = 10;
-// The socket of the run's database connection; -1 for none.
+// The socket of the run's database connection; -1 for none. One registered
+// after the cut is shut down at once.
 void SetStopSocket(int socket);
-// True once the watched socket was shut down: nothing more may be sent on
-// that connection (no rollback, no reconnect).
+// True once the cut came (StopCutSeconds after the first signal): the
+// watched socket was shut down, and nothing more may be sent on that
+// connection (no rollback, no reconnect, no new session).
 bool StopCutConnection();

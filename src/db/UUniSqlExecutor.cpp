@@ -21,7 +21,7 @@ bool TUniSqlExecutor::ExecuteSql(const QString& script)
     FScript->SetSQL(script);
     FScript->SetSplit(Split());
     FScript->Execute();
-    const bool result = FSuccess;
+    const bool result = FSuccess && !FScript->Stopped();
     if (FScript->Connection())
         Reconnect(*FScript->Connection());
     return result;

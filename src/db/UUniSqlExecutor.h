@@ -17,6 +17,10 @@ public:
     void SetConnection(TUniConnection* connection) { FConnection = connection; }   // borrowed
     TUniConnection* Connection() const { return FConnection; }
 
+    // Asked between statements: true ends the script there, and ExecuteSql
+    // gives false.
+    void SetStopCheck(std::function<bool()> check) { FScript->SetStopCheck(std::move(check)); }
+
     bool ExecuteSql(const QString& script) override;
 
 private:

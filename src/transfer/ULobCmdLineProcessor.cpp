@@ -7,6 +7,7 @@
 #include "UTaskSession.h"
 #include "base/UException.h"
 #include "base/UFileUtil.h"
+#include "base/UInterruptibleRead.h"
 #include "base/ULogUtil.h"
 #include "base/ULogger.h"
 #include "base/UStopRequest.h"
@@ -34,12 +35,13 @@ bool TLobCmdLineProcessor::Process()
         return false;
     if (!TaskFileRunnable())
         return false;
-    const bool ok = Logon();
-    if (ok) {
-        // A server that froze in the middle of an item is cut off 10 s after
-        // a stop signal, so that the run still ends.
+    // A server that froze in the middle of an item, or of the logon, is cut
+    // off 10 s after a stop signal, so that the run still ends.
+    if (FDBObjectFactory)
         if (TUniConnection* connection = FDBObjectFactory->GetConnection())
             connection->SetStopWatched(true);
+    const bool ok = Logon();
+    if (ok) {
         if (!FTaskFile.isEmpty()) {
             ExecuteTask();
         } else {
@@ -48,8 +50,10 @@ bool TLobCmdLineProcessor::Process()
                 ExecuteSqlFile();
         }
     }
-    if (StopRequested())
+    if (StopRequested()) {
         Fail();
+        Logger().Error(QStringLiteral("The run was stopped by a signal."));
+    }
     return ok;
 }
 
@@ -160,8 +164,6 @@ void TLobCmdLineProcessor::ExecuteTask()
             Fail();
         else if (executor->ItemErrors() > 0)
             ItemsFailed();
-        if (StopRequested())
-            Logger().Error(QStringLiteral("The run was stopped by a signal."));
     } catch (const std::exception& e) {
         Logger().Error(QStringLiteral("Exception on Execute Task."));
         Logger().Error(EscapeLogText(ExceptionMessage(e)));
@@ -178,18 +180,25 @@ void TLobCmdLineProcessor::ExecuteSqlFile()
     }
     Logger().Info(QStringLiteral("start execute sql."));
     TUniSqlExecutor executor;
+    // A stop signal ends the script between two statements, as a task
+    // between two items.
+    executor.SetStopCheck(&StopRequested);
     try {
         executor.SetConnection(FDBObjectFactory->GetConnection());
         // A byte-order mark decides the encoding, else UTF-8 when valid, else
         // Windows-1252. The statements go to the server as written, line ends
-        // included; the log shows the script's lines as every log does.
-        const TTextAsWritten script = ReadTextAsWritten(FSqlFile);
+        // included; the log shows the script's lines as every log does. The
+        // script may be a pipe that is still being written.
+        const TTextAsWritten script = ReadTextAsWrittenUnlessStopped(FSqlFile, &StopRequested);
         if (script.Windows1252Line > 0)
             Logger().Warn(QStringLiteral("The script is not valid UTF-8 (line %1); it was read as Windows-1252.")
                               .arg(script.Windows1252Line));
         Logger().Info(WithCrLfLines(script.Text));
         if (!executor.ExecuteSql(script.Text))
             Fail();
+    } catch (const EAbort&) {
+        // Stopped while the script was read: nothing of it ran.
+        Fail();
     } catch (const std::exception& e) {
         Logger().Error(QStringLiteral("Exception on execute sql: ") + ExceptionMessage(e));
         Fail();

@@ -6,6 +6,7 @@
 #include "base/UException.h"
 #include "base/UFileUtil.h"
 #include "base/ULogUtil.h"
+#include "base/UStopRequest.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UDBUtil.h"
@@ -238,6 +239,14 @@ void TLobImporter::ConvertOneRecord()
                 hint = OversizeHint;
         }
         HandleConvertError(fileName, e, hint);
+        // The server may still commit a statement that it had whole when the
+        // stop cut the connection: rerunning the failed items could then
+        // store this one twice.
+        if (StopCutConnection() && dynamic_cast<const EUniError*>(&e)) {
+            Status().Message = QStringLiteral(
+                "The connection was cut while it was written; whether it was stored is not known.");
+            Status().DoMessage();
+        }
     }
 }
 

@@ -283,7 +283,8 @@ TEST_F(ServerFaults, AFrozenServerBehindADeadLinkEndsTheRunAndALogonWithinTheirB
 // A server stopped while the run waits for its answer: its kernel still
 // acknowledges every packet, so only the stop signal can end the wait. The
 // run ends 10 s after it, with the summary so far, and the server, resumed,
-// has the rows stored before.
+// has the rows stored before. The item cut off is failed, with a word that
+// the server, resumed, may still store it.
 TEST_F(ServerFaults, AStopSignalEndsARunWhoseServerFroze)
 {
     Connection->ExecSQL(S("CREATE TABLE frozen (name VARCHAR(20) PRIMARY KEY, body LONGBLOB)"));
@@ -322,7 +323,14 @@ TEST_F(ServerFaults, AStopSignalEndsARunWhoseServerFroze)
     EXPECT_EQ(import.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(import.exitCode(), 1) << import.readAllStandardError().toStdString();
     const QStringList lines = LogLines(Path(S("import.log")));
-    ASSERT_GE(lines.size(), 3) << lines.join(S("\n")).toStdString();
+    ASSERT_GE(lines.size(), 6) << lines.join(S("\n")).toStdString();
+    EXPECT_TRUE(QRegularExpression(S("^\\[T\\] ") + QRegularExpression::escape(Path(S("in/f"))) + S("\\d\\d\\.txt$"))
+                    .match(lines[lines.size() - 5])
+                    .hasMatch())
+        << lines.join(S("\n")).toStdString();
+    EXPECT_TRUE(lines[lines.size() - 4].startsWith(S("Lost connection"))) << lines.join(S("\n")).toStdString();
+    EXPECT_EQ(lines[lines.size() - 3],
+              S("[T] The connection was cut while it was written; whether it was stored is not known."));
     EXPECT_TRUE(QRegularExpression(S("^\\[T\\] \\d+ records    Elapsed: T\\.  1 rows can not convert\\.$"))
                     .match(lines[lines.size() - 2])
                     .hasMatch())

@@ -9,9 +9,12 @@
 #include "base/UStopRequest.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <poll.h>
 
 namespace {
 
@@ -24,6 +27,43 @@ bool IsSessionLost(unsigned code)
 {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_SERVER_LOST_EXTENDED
         || code == ER_NET_PACKET_TOO_LARGE || code == ER_CONNECTION_KILLED;
+}
+
+// How soon a wait of the watched connection notices the stop cut.
+constexpr int CutCheckMilliseconds = 200;
+
+// Every wait of the client library on the watched connection's socket (the
+// connect, the logon's handshake, each read and write): a poll in short
+// slices that gives up once the stop cut came. Shutting the socket down
+// cannot end every one of them: a connect under way has no registered socket.
+extern "C" int WaitUnlessCut(my_socket socket, my_bool forRead, int timeoutMilliseconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    pollfd wanted{int(socket), short(forRead ? POLLIN : POLLOUT), 0};
+    for (;;) {
+        if (StopCutConnection()) {
+            errno = ECONNABORTED;
+            return -1;
+        }
+        int slice = CutCheckMilliseconds;
+        bool lastSlice = false;
+        if (timeoutMilliseconds >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= slice) {
+                slice = int(std::max<long long>(left, 0));
+                lastSlice = true;
+            }
+        }
+        const int ready = ::poll(&wanted, 1, slice);
+        if (ready > 0 || (ready < 0 && errno != EINTR) || (ready == 0 && lastSlice))
+            return ready;
+    }
+}
+
+void UseCutAwareWaits(MYSQL* handle, bool watched)
+{
+    mysql_optionsv(handle, MARIADB_OPT_IO_WAIT, watched ? &WaitUnlessCut : nullptr);
 }
 
 }  // namespace
@@ -67,6 +107,8 @@ MYSQL* TUniConnection::OpenSession(bool forKill) const
     const int timeout = FSpecificOptions.Value(QStringLiteral("ConnectionTimeout")).toInt();
     const unsigned int seconds = unsigned(timeout > 0 ? timeout : ConnectTimeoutSeconds);
     mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &seconds);
+    if (FStopWatched && !forKill)
+        UseCutAwareWaits(handle, true);
     const QByteArray host = FServer.trimmed().toUtf8();
     const QByteArray user = FUsername.toUtf8();
     const QByteArray password = FPassword.toUtf8();
@@ -125,7 +167,10 @@ void TUniConnection::SetStopWatched(bool watched)
     if (FStopWatched && !watched)
         SetStopSocket(-1);
     FStopWatched = watched;
-    if (watched && FHandle)
+    if (!FHandle)
+        return;
+    UseCutAwareWaits(FHandle, watched);
+    if (watched)
         SetStopSocket(int(mysql_get_socket(FHandle)));
 }
 

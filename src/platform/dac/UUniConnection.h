@@ -90,7 +90,8 @@ public:
     qint64 MaxAllowedPacket();
     // The connection of an unattended run: its socket is the one a stop
     // signal shuts down when the run hangs (see UStopRequest.h), and once
-    // that happened it neither reconnects nor sends anything more.
+    // that happened it neither reconnects nor sends anything more. A connect
+    // or logon under way then ends too, when watched before it started.
     void SetStopWatched(bool watched);
     // Changes on every (re)connect: prepared statements of an older session are gone.
     quint64 Generation() const { return FGeneration; }

@@ -27,8 +27,13 @@ void TUniScript::Execute()
         FQuery->SetFetchRows(FDataSet->FetchRows());
         FQuery->SpecificOptions() = FDataSet->SpecificOptions();
     }
+    FStopped = false;
     const QList<TSqlStatement> statements = SplitSqlStatements(FSQL, FSplit);
     for (const auto& [statement, line] : statements) {
+        if (FStopCheck && FStopCheck()) {
+            FStopped = true;
+            return;
+        }
         FCurrentLine = line;
         // The data set keeps the rows of the last statement only: an earlier
         // result is closed early, never read to its end.

@@ -39,6 +39,10 @@ public:
     void SetDataSet(TUniQuery* dataSet) { FDataSet = dataSet; }   // borrowed
     void SetOnError(TErrorEvent handler) { FOnError = std::move(handler); }
     void SetSplit(TScriptSplit split) { FSplit = split; }
+    // Asked before each statement: true ends the script there, quietly.
+    void SetStopCheck(std::function<bool()> check) { FStopCheck = std::move(check); }
+    // Whether the last Execute ended at the stop check.
+    bool Stopped() const { return FStopped; }
     // The line of the script that the running (or failing) statement starts on.
     int CurrentLine() const { return FCurrentLine; }
 
@@ -49,6 +53,8 @@ private:
     QString FSQL;
     TUniQuery* FDataSet = nullptr;
     TErrorEvent FOnError;
+    std::function<bool()> FStopCheck;
+    bool FStopped = false;
     TScriptSplit FSplit = TScriptSplit::AtDelimiter;
     int FCurrentLine = 0;
     std::unique_ptr<TUniQuery> FQuery;
