@@ -3,10 +3,9 @@
 #include "UException.h"
 
 #include <QString>
+#include <sys/stat.h>
 
 class QFile;
-
-#include <sys/stat.h>
 
 // File and folder routines. Paths use "/".
 

@@ -70,8 +70,7 @@ bool TLobCmdLineProcessor::TaskFileReadable() const
         ::close(handle);
         if (info.st_size > MaxTaskFileBytes)
             problem = QStringLiteral("The task file \"%1\" is larger than %2 bytes.")
-                          .arg(EscapeLogText(FTaskFile))
-                          .arg(MaxTaskFileBytes);
+                          .arg(EscapeLogText(FTaskFile), QString::number(MaxTaskFileBytes));
         break;
     case TRegularOpen::Failed:
         // A missing file is reported where the task would run.
