@@ -8,10 +8,80 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 EInOutError FileError(const char* action, const QString& fileName, const QString& reason)
 {
     return EInOutError(QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(action), fileName, reason));
+}
+
+EInOutError NotRegularFileError(const QString& fileName, const char* kind)
+{
+    return EInOutError(QStringLiteral("The %1 \"%2\" is not a regular file.").arg(QLatin1String(kind), fileName));
+}
+
+TRegularOpen TryOpenRegularFile(const QByteArray& nativeName, int flags, int& handle, struct stat& info)
+{
+    handle = ::open(nativeName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+    if (handle < 0)
+        return TRegularOpen::Failed;
+    auto closeKeepingErrno = [&handle] {
+        const int error = errno;
+        ::close(handle);
+        handle = -1;
+        errno = error;
+    };
+    if (::fstat(handle, &info) != 0) {
+        closeKeepingErrno();
+        return TRegularOpen::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        closeKeepingErrno();
+        return TRegularOpen::NotRegular;
+    }
+    const int status = ::fcntl(handle, F_GETFL);
+    if (status < 0 || ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        closeKeepingErrno();
+        return TRegularOpen::Failed;
+    }
+    return TRegularOpen::Opened;
+}
+
+int OpenRegularFile(const QByteArray& nativeName, const QString& fileName, struct stat& info, const char* kind)
+{
+    int handle = -1;
+    switch (TryOpenRegularFile(nativeName, 0, handle, info)) {
+    case TRegularOpen::Opened:
+        break;
+    case TRegularOpen::Failed:
+        throw FileError("open", fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    case TRegularOpen::NotRegular:
+        throw NotRegularFileError(fileName, kind);
+    }
+    return handle;
+}
+
+void OpenRegularFile(QFile& file, const QString& fileName, const char* kind)
+{
+    struct stat info {};
+    const int handle = OpenRegularFile(QFile::encodeName(fileName), fileName, info, kind);
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        throw FileError("open", fileName, file.errorString());
+    }
+}
+
+QByteArray ReadRegularFile(const QString& fileName)
+{
+    QFile file;
+    OpenRegularFile(file, fileName);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError("read", fileName, file.errorString());
+    return bytes;
 }
 
 void WriteTextFile(const QString& text, const QString& fileName)

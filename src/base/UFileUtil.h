@@ -3,12 +3,40 @@
 #include "UException.h"
 
 #include <QString>
+#include <sys/stat.h>
+
+class QFile;
 
 // File and folder routines. Paths use "/".
 
 // "Cannot <action> file "<fileName>". <reason>": every failed file operation
 // says it the same way.
 EInOutError FileError(const char* action, const QString& fileName, const QString& reason);
+
+// "The <kind> "<fileName>" is not a regular file.": a FIFO, a device, a
+// folder or a socket where a file's bytes are read.
+EInOutError NotRegularFileError(const QString& fileName, const char* kind = "file");
+
+// How TryOpenRegularFile went.
+enum class TRegularOpen { Opened, Failed, NotRegular };
+
+// Opens nativeName for reading (O_RDONLY | O_CLOEXEC and flags) without
+// waiting: O_NONBLOCK, so that a FIFO without a writer or a device cannot
+// hold the open, cleared once the descriptor is checked. What the descriptor
+// stands for decides, not what the name showed earlier. Opened: handle is
+// the caller's to close and info is its fstat. Failed: errno says why.
+// NotRegular: nothing stays open.
+TRegularOpen TryOpenRegularFile(const QByteArray& nativeName, int flags, int& handle, struct stat& info);
+
+// TryOpenRegularFile raising EInOutError: FileError "open", or
+// NotRegularFileError with kind; fileName names the file in the message. The
+// result is the descriptor, the caller's to close.
+int OpenRegularFile(const QByteArray& nativeName, const QString& fileName, struct stat& info, const char* kind = "file");
+// The same into file, which then owns the descriptor.
+void OpenRegularFile(QFile& file, const QString& fileName, const char* kind = "file");
+
+// The whole of a regular file; anything else, or a failure, raises EInOutError.
+QByteArray ReadRegularFile(const QString& fileName);
 
 // Creates or overwrites fileName with text followed by CR LF, as UTF-8. An
 // empty file name does nothing; a failure raises EInOutError.

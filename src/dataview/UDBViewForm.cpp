@@ -86,10 +86,7 @@ void TDBViewForm::ReportSaved(const QString& fileName)
 
 QByteArray TDBViewForm::ReadWholeFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError("open", fileName, file.errorString());
-    return file.readAll();
+    return ReadRegularFile(fileName);
 }
 
 void TDBViewForm::WriteWholeFile(const QString& fileName, const QByteArray& bytes)
@@ -130,13 +127,11 @@ QString TDBViewForm::LoadFileIntoField()
     QString fileName;
     if (!AskFileToLoad(fileName))
         return {};
-    // Nothing changes when the file cannot be read.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError("open", fileName, file.errorString());
-    file.close();
+    // Nothing changes when the file cannot be read or is no regular file.
+    QFile file;
+    OpenRegularFile(file, fileName);
     DataLink()->Edit();
-    Field()->LoadFromFile(fileName);
+    Field()->LoadFromDevice(file);
     return fileName;
 }
 

@@ -522,13 +522,7 @@ void TSqlForm::OpenFieldEditor(TFieldEditor& editor, const QModelIndex& cell)
 
 void TSqlForm::LoadSqlFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError("open", fileName, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError("read", fileName, file.errorString());
-    SetSqlText(DecodeText(bytes));
+    SetSqlText(DecodeText(ReadRegularFile(fileName)));
 }
 
 void TSqlForm::SaveSqlFile(const QString& fileName) const

@@ -19,6 +19,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 TLobCmdLineProcessor::TLobCmdLineProcessor() = default;
 
@@ -60,14 +63,33 @@ bool TLobCmdLineProcessor::Process()
 bool TLobCmdLineProcessor::TaskFileReadable() const
 {
     // A file that is there but cannot be read would otherwise show as a
-    // logon or table error.
-    if (FTaskFile.isEmpty() || !QFileInfo(FTaskFile).isFile())
+    // logon or table error; a FIFO or a device would hold the run.
+    if (FTaskFile.isEmpty())
         return true;
-    QFile file(FTaskFile);
-    if (file.open(QIODevice::ReadOnly))
+    int handle = -1;
+    struct stat info {};
+    QString problem;
+    switch (TryOpenRegularFile(QFile::encodeName(FTaskFile), 0, handle, info)) {
+    case TRegularOpen::Opened:
+        ::close(handle);
+        if (info.st_size > MaxTaskFileBytes)
+            problem = QStringLiteral("The task file \"%1\" is larger than %2 bytes.")
+                          .arg(EscapeLogText(FTaskFile), QString::number(MaxTaskFileBytes));
+        break;
+    case TRegularOpen::Failed:
+        // A missing file is reported where the task would run.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+        problem = QStringLiteral("Can not read task file ") + EscapeLogText(FTaskFile) + QStringLiteral(": ")
+                  + QString::fromLocal8Bit(std::strerror(errno));
+        break;
+    case TRegularOpen::NotRegular:
+        problem = NotRegularFileError(EscapeLogText(FTaskFile), "task file").Message();
+        break;
+    }
+    if (problem.isEmpty())
         return true;
-    Logger().Error(QStringLiteral("Can not read task file ") + EscapeLogText(FTaskFile) + QStringLiteral(": ")
-                   + file.errorString());
+    Logger().Error(problem);
     return false;
 }
 

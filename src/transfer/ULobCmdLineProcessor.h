@@ -13,6 +13,10 @@ class TTaskSession;
 // file of "task" or, without one, the SQL script of "sql".
 class TLobCmdLineProcessor : public TCmdLineProcessor {
 public:
+    // A task file is a few keys: anything larger is refused before a byte
+    // of it is read.
+    static constexpr qint64 MaxTaskFileBytes = 1 << 20;
+
     TLobCmdLineProcessor();
     ~TLobCmdLineProcessor() override;
 
@@ -28,7 +32,7 @@ protected:
     bool HasLogonParams() const;
     bool TaskFileHasSection(const QString& section) const;
     // False, with the reason logged, for a task file that exists but cannot
-    // be read.
+    // be read, is no regular file or is larger than MaxTaskFileBytes.
     bool TaskFileReadable() const;
     // False, with the reason logged, for a task file without its own section
     // or without the table it needs.

@@ -320,9 +320,8 @@ void TLobImporter::ImportFile(const QString& fileName, const QByteArray& nativeN
     }
     // A name that is not UTF-8 has no text that leads back to its bytes: the
     // file is opened here by its bytes and read through its descriptor.
-    const int handle = ::open(nativeName.constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        throw FileError("open", fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info {};
+    const int handle = OpenRegularFile(nativeName, fileName, info);
     const auto closeHandle = qScopeGuard([handle] { ::close(handle); });
     FLobParam->LoadFromFile(QStringLiteral("/proc/self/fd/") + QString::number(handle), FLobFieldType);
     Query().Execute();

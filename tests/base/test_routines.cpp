@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray ReadBytes(const QString& fileName)
@@ -134,6 +137,57 @@ TEST(FileUtil, ReadTextFileDecodesAndEndsEveryLineWithCrLf)
         EXPECT_EQ(ReadTextFile(file), c.expected) << c.name;
     }
     EXPECT_THROW(ReadTextFile(dir.filePath(QStringLiteral("none"))), EInOutError);
+}
+
+// Only a regular file is read, decided on the open descriptor: a FIFO without
+// a writer or a device neither holds the reader nor is read as a value.
+TEST(FileUtil, ReadRegularFileRefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.bin"));
+    WriteBytes(plain, QByteArray("a\0b", 3));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString linkToPlain = dir.filePath(QStringLiteral("to-plain"));
+    const QString linkToZero = dir.filePath(QStringLiteral("to-zero"));
+    ASSERT_TRUE(QFile::link(plain, linkToPlain));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linkToZero));
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+
+    const struct {
+        QString file;
+        QString error;   // empty: read; ending in "*": a prefix
+    } cases[] = {
+        {plain, QString()},
+        {linkToPlain, QString()},
+        {pipe, QStringLiteral("The file \"%1\" is not a regular file.").arg(pipe)},
+        {linkToZero, QStringLiteral("The file \"%1\" is not a regular file.").arg(linkToZero)},
+        {dir.path(), QStringLiteral("The file \"%1\" is not a regular file.").arg(dir.path())},
+        {missing, QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        try {
+            EXPECT_EQ(ReadRegularFile(c.file), QByteArray("a\0b", 3));
+            EXPECT_TRUE(c.error.isEmpty());
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), c.error);
+        }
+    }
+
+    // The descriptor of a regular file reads as any other: it does not stay
+    // non-blocking. A refusal names the kind of file it was asked for.
+    struct stat info {};
+    const int handle = OpenRegularFile(QFile::encodeName(plain), plain, info);
+    EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(info.st_size, 3);
+    ::close(handle);
+    try {
+        OpenRegularFile(QFile::encodeName(pipe), pipe, info, "task file");
+        ADD_FAILURE() << "a FIFO was opened";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The task file \"%1\" is not a regular file.").arg(pipe));
+    }
 }
 
 TEST(FileUtil, GetFileSizeIs64BitAndRaisesForMissingFile)

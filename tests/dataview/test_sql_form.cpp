@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
 
 namespace {
 
@@ -453,10 +454,25 @@ TEST_F(SqlForm, SqlFilesRoundTrip)
     EXPECT_EQ(open.options.Filter, S("Sql file (*.sql)|*.sql"));
     EXPECT_EQ(open.options.DefaultExt, S("sql"));
 
-    // A file that cannot be read leaves the editor as it was.
-    Prompter.QueueText(dir.filePath(S("missing.sql")));
-    Form->tbLoad->click();
-    EXPECT_EQ(Form->GetSqlText(), text);
+    // A file that cannot be read, a FIFO without a writer or a link to a
+    // device leaves the editor as it was, and says why at once.
+    const QString fifo = dir.filePath(S("pipe.sql"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(S("zero.sql"));
+    ASSERT_TRUE(QFile::link(S("/dev/zero"), zero));
+    QStringList shown;
+    SetAppExceptionHandler([&](const std::exception& e) { shown << ExceptionMessage(e); });
+    struct Unset {
+        ~Unset() { SetAppExceptionHandler({}); }
+    } unset;
+    for (const QString& file : {dir.filePath(S("missing.sql")), fifo, zero}) {
+        Prompter.QueueText(file);
+        Form->tbLoad->click();
+        EXPECT_EQ(Form->GetSqlText(), text);
+    }
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.mid(1), QStringList({S("The file \"%1\" is not a regular file.").arg(fifo),
+                                         S("The file \"%1\" is not a regular file.").arg(zero)}));
 }
 
 }  // namespace

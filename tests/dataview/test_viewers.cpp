@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <sys/stat.h>
 
 using namespace fetest;
 
@@ -527,26 +528,39 @@ TEST_F(HexViewers, LargeValueLoadsPostsAndPaintsItsLastLine)
 
 namespace {
 
+// A missing file, a FIFO without a writer and a link to a device: each Load
+// says why at once, and the value stays.
 TEST_F(TextViewer, UnreadableFileChangesNothing)
 {
     MakeBlobs({"kept"});
     const QString missing = Files.filePath(QStringLiteral("missing.txt"));
+    const QString fifo = Files.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = Files.filePath(QStringLiteral("zero.bin"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QStringList loadErrors = {
+        QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing),
+        QStringLiteral("The file \"%1\" is not a regular file.").arg(fifo),
+        QStringLiteral("The file \"%1\" is not a regular file.").arg(zero)};
     QStringList errors;
     SetAppExceptionHandler([&](const std::exception& e) { errors << ExceptionMessage(e); });
     auto editor = Bind<TPharostine>(QStringLiteral("b"));
     Run(*editor, [&](TCommonFieldEditForm& form) {
         for (TViewKind kind : {TViewKind::Text, TViewKind::Rich, TViewKind::Hex}) {
             ClickTab(form, kind);
-            Prompter.QueueText(missing);
-            form.LoadAction()->trigger();
-            EXPECT_EQ(Query->State(), dsBrowse);
+            for (const QString& file : {missing, fifo, zero}) {
+                Prompter.QueueText(file);
+                form.LoadAction()->trigger();
+                EXPECT_EQ(Query->State(), dsBrowse);
+            }
         }
         // A file that cannot be written.
         Prompter.QueueText(Files.filePath(QStringLiteral("no/such/folder/out.bin")));
         form.SaveAction()->trigger();
     });
     SetAppExceptionHandler(nullptr);
-    EXPECT_EQ(errors.size(), 4) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(errors.size(), 10) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(errors.mid(0, 9), loadErrors + loadErrors + loadErrors);
     EXPECT_FALSE(Prompter.Messages().contains(QStringLiteral("Save Changes?")));
     EXPECT_EQ(ServerSha(QStringLiteral("b"), 1), Sha("kept"));
 }

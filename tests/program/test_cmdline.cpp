@@ -295,6 +295,51 @@ TEST_F(CmdLine, FailedRunsSayWhyAndEndWithOne)
     }
 }
 
+// A task file is read only when it is a regular file of at most 1 MiB: a FIFO
+// or a device would hold the run or fill its memory. The run ends at once,
+// with or without logon parameters, and runs nothing.
+TEST_F(CmdLine, ATaskFileThatIsNoRegularFileOrOver1MiBIsRefusedAtOnce)
+{
+    const QByteArray task = ReadFile(PrepareExport(1, S("export.elt")));
+    auto paddedTo = [&](qsizetype size) { return task + ';' + QByteArray(size - task.size() - 3, 'x') + "\r\n"; };
+    constexpr qsizetype limit = 1048576;
+    WriteFile(S("limit.elt"), paddedTo(limit));
+    WriteFile(S("over.elt"), paddedTo(limit + 1));
+    const QString fifo = Path(S("fifo.elt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = Path(S("zero.ilt"));
+    ASSERT_TRUE(QFile::link(S("/dev/zero"), zero));
+    const QString over = Path(S("over.elt"));
+
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QStringList lines;   // empty: the export runs
+    } cases[] = {
+        {"a FIFO, no logon parameters", {S("task=") + fifo},
+         {S("[T] [error]\tThe task file \"%1\" is not a regular file.").arg(fifo)}},
+        {"a link to /dev/zero", LogonArgs() << S("task=") + zero,
+         {S("[T] [error]\tThe task file \"%1\" is not a regular file.").arg(zero)}},
+        {"one byte over 1 MiB", LogonArgs() << S("task=") + over,
+         {S("[T] [error]\tThe task file \"%1\" is larger than 1048576 bytes.").arg(over)}},
+        {"exactly 1 MiB", LogonArgs() << S("task=") + Path(S("limit.elt")), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(LogFile());
+        const auto run = vqtest::RunProcess(vqtest::ProgramPath(), QStringList(c.arguments) << LogArg(), Env, 10000);
+        ASSERT_TRUE(run.finished) << "still running after 10 s";
+        if (c.lines.isEmpty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(FilesBelow(Path(S("out"))), ExpectedExport({1}));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(LogLines(), c.lines);
+        EXPECT_TRUE(FilesBelow(Path(S("out"))).isEmpty());
+    }
+}
+
 TEST_F(CmdLine, ALogFileThatCannotBeWrittenFailsOnStandardError)
 {
     const QString task = PrepareExport(1, S("export.elt"));

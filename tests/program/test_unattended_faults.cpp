@@ -1,15 +1,18 @@
 // Unattended runs under faults: killed and interrupted exports, an import
-// interrupted in the middle of a large file, a full disk, folders that cannot
-// be read, names that are not UTF-8 or hold line breaks, a task file that
-// cannot be read, files of other owners replaced, a low limit of open files.
-// Each run is the built program against the test MariaDB; nothing may be left
-// half-written under a real name.
+// interrupted in the middle of a large file, import files swapped for a FIFO
+// or a device or changed while they are read, a full disk, folders that
+// cannot be read, names that are not UTF-8 or hold line breaks, a task file
+// that cannot be read, files of other owners replaced, a low limit of open
+// files. Each run is the built program against the test MariaDB; nothing may
+// be left half-written under a real name.
 #include "CmdLineTestRun.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +149,16 @@ bool ReadingPartOf(qint64 pid, const QString& path)
     return false;
 }
 
+// Waits until the program reads part of path, at most a minute.
+void WaitUntilReadingPartOf(QProcess& process, const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!ReadingPartOf(process.processId(), path) && !process.waitForFinished(1) && clock.elapsed() < 60000) {
+    }
+    ASSERT_TRUE(ReadingPartOf(process.processId(), path)) << "the large file was never being sent";
+}
+
 TEST_F(Faults, AnImportInterruptedInTheMiddleOfALargeFileStoresNoPartOfIt)
 {
     Exec(S("CREATE TABLE files (name VARCHAR(20) PRIMARY KEY, body LONGBLOB)"));
@@ -157,11 +170,7 @@ TEST_F(Faults, AnImportInterruptedInTheMiddleOfALargeFileStoresNoPartOfIt)
 
     QProcess process;
     Start(process, LogonArgs() << S("task=") + task << LogArg());
-    QElapsedTimer clock;
-    clock.start();
-    while (!ReadingPartOf(process.processId(), big) && !process.waitForFinished(1) && clock.elapsed() < 60000) {
-    }
-    ASSERT_TRUE(ReadingPartOf(process.processId(), big)) << "the large file was never being sent";
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReadingPartOf(process, big));
     ::kill(pid_t(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -175,6 +184,87 @@ TEST_F(Faults, AnImportInterruptedInTheMiddleOfALargeFileStoresNoPartOfIt)
     const QStringList lines = LogLines();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.last(), S("[T] [error]\tThe run was stopped by a signal.")) << lines.join(S("\n")).toStdString();
+}
+
+// Files swapped for a FIFO without a writer or a link to /dev/zero after the
+// scan (which is over once the large file is being sent): each fails alone at
+// once, and the files before and after them are stored.
+TEST_F(Faults, ImportFilesSwappedAfterTheScanForAFifoOrADeviceFailAlone)
+{
+    Exec(S("CREATE TABLE files (name VARCHAR(20) PRIMARY KEY, body LONGBLOB)"));
+    WriteFile(S("in/1small.bin"), "one");
+    const QString big = Path(S("in/2big.bin"));
+    const QByteArray bigHash = vqtest::WritePatternFile(big, int(BigSize >> 20));
+    const QString fifo = Path(S("in/3fifo.bin"));
+    const QString zero = Path(S("in/4zero.bin"));
+    WriteFile(S("in/3fifo.bin"), "three");
+    WriteFile(S("in/4zero.bin"), "four");
+    WriteFile(S("in/5small.bin"), "five");
+    const QString task = ImportTask(S("files"), false);
+
+    QProcess process;
+    Start(process, LogonArgs() << S("task=") + task << LogArg());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilReadingPartOf(process, big));
+    ASSERT_TRUE(QFile::remove(fifo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::remove(zero));
+    ASSERT_TRUE(QFile::link(S("/dev/zero"), zero));
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the run waits on the FIFO";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2) << process.readAllStandardError().toStdString();
+
+    EXPECT_EQ(Rows(S("SELECT name, LENGTH(body), SHA2(body, 256) FROM files ORDER BY name")),
+              QStringList({S("1small|3|") + QString::fromLatin1(QCryptographicHash::hash("one", QCryptographicHash::Sha256).toHex()),
+                           S("2big|%1|%2").arg(BigSize).arg(QString::fromLatin1(bigHash.toHex())),
+                           S("5small|4|") + QString::fromLatin1(QCryptographicHash::hash("five", QCryptographicHash::Sha256).toHex())}));
+    EXPECT_EQ(LogLines(), QStringList({S("[T] [info]\t") + task, S("[T] ") + fifo,
+                                       S("The file \"%1\" is not a regular file.").arg(fifo), S("[T] ") + zero,
+                                       S("The file \"%1\" is not a regular file.").arg(zero),
+                                       S("[T] 3 records    Elapsed: T.  2 rows can not convert.")}));
+}
+
+// A file whose bytes differ in number from the size its open descriptor gave
+// stores nothing of it: a large one cut or grown while it is sent in pieces,
+// and a small one read whole that holds more than its size (a kernel file,
+// whose size reads 0, as a file that grows between the two).
+TEST_F(Faults, AnImportFileThatChangesWhileItIsReadStoresNothingOfIt)
+{
+    Exec(S("CREATE TABLE files (name VARCHAR(20) PRIMARY KEY, body LONGBLOB)"));
+    const QString grows = Path(S("in/0grows.txt"));
+    QDir().mkpath(Path(S("in")));
+    ASSERT_TRUE(QFile::link(S("/proc/self/status"), grows));
+    WriteFile(S("in/1small.bin"), "one");
+    const QString big = Path(S("in/2big.bin"));
+    WriteFile(S("in/3small.bin"), "three");
+    const QString task = ImportTask(S("files"), false);
+
+    const struct {
+        const char* what;
+        std::function<bool(QFile&)> change;
+    } cases[] = {
+        {"cut to 1 MiB", [](QFile& file) { return file.resize(1 << 20); }},
+        {"grown by 1 MiB", [](QFile& file) { return file.seek(file.size()) && file.write(QByteArray(1 << 20, 'g')) == (1 << 20); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(S("DELETE FROM files"));
+        QFile::remove(LogFile());
+        vqtest::WritePatternFile(big, int(BigSize >> 20));
+        QProcess process;
+        Start(process, LogonArgs() << S("task=") + task << LogArg());
+        ASSERT_NO_FATAL_FAILURE(WaitUntilReadingPartOf(process, big));
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(c.change(file));
+        file.close();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 2) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(Rows(S("SELECT name, body FROM files ORDER BY name")), QStringList({S("1small|one"), S("3small|three")}));
+        EXPECT_EQ(LogLines(), QStringList({S("[T] [info]\t") + task, S("[T] ") + grows,
+                                           S("The file changed while it was read."), S("[T] ") + big,
+                                           S("The file changed while it was read."),
+                                           S("[T] 2 records    Elapsed: T.  2 rows can not convert.")}));
+    }
 }
 
 // The session is killed while the rows still stream: the run ends with the

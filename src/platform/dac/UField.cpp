@@ -179,9 +179,8 @@ void TField::Clear()
 
 void TField::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError("open", fileName, file.errorString());
+    QFile file;
+    OpenRegularFile(file, fileName);
     LoadFromDevice(file);
 }
 

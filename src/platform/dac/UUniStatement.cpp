@@ -3,6 +3,7 @@
 #include "UParam.h"
 #include "UUniConnection.h"
 #include "UUniError.h"
+#include "base/UFileUtil.h"
 
 #include <QFile>
 #include <cerrno>
@@ -43,21 +44,20 @@ void FillTime(MYSQL_TIME& time, const QDateTime& value, enum_mysql_timestamp_typ
 }
 
 // A file read with plain system calls: an import sends one per row, and
-// open/fstat/read/close is all a value needs.
+// open/fstat/read/close is all a value needs. Only a regular file is read,
+// and only whole: every byte that fstat counted on the open descriptor, and
+// not one more.
 class TSourceFile {
 public:
     explicit TSourceFile(const QString& fileName) : FName(fileName)
     {
-        FHandle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-        if (FHandle < 0)
-            Fail(QStringLiteral("Cannot open file \"%1\". %2"));
         struct stat info {};
-        if (::fstat(FHandle, &info) != 0)
-            Fail(QStringLiteral("Cannot open file \"%1\". %2"));
+        FHandle = OpenRegularFile(QFile::encodeName(fileName), fileName, info);
         FSize = qint64(info.st_size);
     }
     TSourceFile(TSourceFile&& other) noexcept
-        : FName(std::move(other.FName)), FHandle(std::exchange(other.FHandle, -1)), FSize(other.FSize)
+        : FName(std::move(other.FName)), FHandle(std::exchange(other.FHandle, -1)), FSize(other.FSize),
+          FDone(other.FDone)
     {
     }
     ~TSourceFile()
@@ -69,6 +69,27 @@ public:
 
     qint64 Size() const { return FSize; }
 
+    // The next up to size bytes; 0 once all were read and the file ends there.
+    qint64 ReadNext(char* buffer, qint64 size)
+    {
+        const qint64 got = Read(buffer, std::min(size, FSize - FDone));
+        FDone += got;
+        char beyond = 0;
+        if (got == 0 && (FDone < FSize || Read(&beyond, 1) > 0))
+            throw EInOutError(QStringLiteral("The file changed while it was read."));
+        return got;
+    }
+
+    // The whole file into a buffer that is reused from value to value: fresh
+    // memory per file would be mapped and faulted in anew every time.
+    void ReadAll(QByteArray& data)
+    {
+        data.resize(FSize);
+        while (ReadNext(data.data() + FDone, FSize - FDone) > 0) {
+        }
+    }
+
+private:
     // Up to size bytes; 0 at the end of the file.
     qint64 Read(char* buffer, qint64 size)
     {
@@ -77,36 +98,14 @@ public:
             if (got >= 0)
                 return qint64(got);
             if (errno != EINTR)
-                Fail(QStringLiteral("Read error on file \"%1\". %2"));
+                throw FileError("read", FName, QString::fromLocal8Bit(std::strerror(errno)));
         }
-    }
-
-    // The whole file, which must still have the size fstat gave, into a buffer
-    // that is reused from value to value: fresh memory per file would be
-    // mapped and faulted in anew every time.
-    void ReadAll(QByteArray& data)
-    {
-        data.resize(FSize);
-        qint64 done = 0;
-        while (done < FSize) {
-            const qint64 got = Read(data.data() + done, FSize - done);
-            if (got == 0)
-                throw EInOutError(QStringLiteral("Read error on file \"%1\". The file became shorter while it was read")
-                                      .arg(FName));
-            done += got;
-        }
-    }
-
-private:
-    [[noreturn]] void Fail(const QString& format)
-    {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        throw EInOutError(format.arg(FName, reason));
     }
 
     QString FName;
     int FHandle = -1;
     qint64 FSize = 0;
+    qint64 FDone = 0;   // bytes read so far
 };
 
 // A value that goes ahead of the execution in chunks: bytes in memory, or a
@@ -355,7 +354,7 @@ void TUniStatement::Execute(const std::vector<const TParam*>& params)
             }
             if (chunk.isEmpty())
                 chunk = QByteArray(ChunkSize, Qt::Uninitialized);   // exactly one chunk, no growth reserve
-            while (const qint64 got = value.File->Read(chunk.data(), ChunkSize))
+            while (const qint64 got = value.File->ReadNext(chunk.data(), ChunkSize))
                 send(value.Index, chunk.constData(), got);
         }
         if (mysql_stmt_execute(FHandle) != 0)

@@ -1,10 +1,13 @@
 #include "UIniFile.h"
 
+#include "base/UFileUtil.h"
 #include "base/UStringUtil.h"
 #include "base/UTextCodec.h"
 
 #include <QFile>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <QSaveFile>
 
 struct TIniLine {
@@ -83,15 +86,26 @@ TIniLine ParseLine(const QString& text, const QString& eol)
 TIniDocument LoadDocument(const QString& fileName, bool forWriting = false)
 {
     TIniDocument document;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    int handle = -1;
+    struct stat info {};
+    switch (TryOpenRegularFile(QFile::encodeName(fileName), 0, handle, info)) {
+    case TRegularOpen::Opened:
+        break;
+    case TRegularOpen::Failed: {
         // A reader takes the defaults; a writer must not replace a file it
         // could not read with one that holds only its own keys.
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         if (forWriting && QFile::exists(fileName))
-            throw EIniFileException(QStringLiteral("Unable to read \"") + fileName + QStringLiteral("\": ")
-                                    + file.errorString());
+            throw EIniFileException(QStringLiteral("Unable to read \"") + fileName + QStringLiteral("\": ") + reason);
         return document;
     }
+    case TRegularOpen::NotRegular:
+        // Neither read as empty nor replaced: a FIFO or device would have held
+        // the reader, and its defaults would have hidden why.
+        throw NotRegularFileError(fileName);
+    }
+    QFile file;
+    file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     const QByteArray bytes = file.readAll();
     document.encoding = DetectTextEncoding(bytes);
     const QString text = DecodeText(bytes, document.encoding);

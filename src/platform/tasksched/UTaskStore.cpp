@@ -1,5 +1,6 @@
 #include "UTaskStore.h"
 
+#include "base/UFileUtil.h"
 #include "base/ULog.h"
 #include "base/ULogUtil.h"
 
@@ -204,19 +205,21 @@ bool TTaskStore::ReadFile(const QString& file, TTaskKind kind, TStoredTask& task
 {
     // The rule of cron and ssh: only the user's own file, which nobody else
     // may change, is run as the user.
-    const int handle = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0) {
+    int handle = -1;
+    struct stat info {};
+    switch (TryOpenRegularFile(QFile::encodeName(file), O_NOFOLLOW, handle, info)) {
+    case TRegularOpen::Opened:
+        break;
+    case TRegularOpen::Failed:
         error = errno == ELOOP ? QStringLiteral("it is a symbolic link") : SystemError();
+        return false;
+    case TRegularOpen::NotRegular:
+        error = QStringLiteral("it is not a regular file");
         return false;
     }
     QFile input;
     input.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    struct stat info {};
-    if (::fstat(handle, &info) != 0)
-        error = SystemError();
-    else if (!S_ISREG(info.st_mode))
-        error = QStringLiteral("it is not a regular file");
-    else if (info.st_uid != ::geteuid())
+    if (info.st_uid != ::geteuid())
         error = QStringLiteral("it is not owned by the user");
     else if ((info.st_mode & othersMayWrite) != 0)
         error = QStringLiteral("it is writable by group or others");

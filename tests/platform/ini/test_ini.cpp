@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -205,4 +206,28 @@ TEST_F(IniFile, UpdateWritesSeveralKeysAtOnceOrNotAtAll)
     }),
                  EIniFileException);
     EXPECT_EQ(Bytes(), expected) << "a failed change leaves the file as it was";
+}
+
+// A name that stands for a FIFO without a writer or a device neither holds the
+// reader nor reads as a file of defaults; a missing file still does.
+TEST_F(IniFile, AFifoOrADeviceIsRefusedAtOnceAndAMissingFileGivesTheDefaults)
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.elt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.elt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& name : {fifo, zero}) {
+        SCOPED_TRACE(name.toStdString());
+        TMyIniFile ini(name);
+        try {
+            ini.ReadSections();
+            ADD_FAILURE() << "read as an ini file";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The file \"%1\" is not a regular file.").arg(name));
+        }
+        EXPECT_THROW(ini.WriteString(QStringLiteral("Export"), QStringLiteral("Table"), QStringLiteral("t")), Exception);
+    }
+    EXPECT_EQ(TMyIniFile(dir.filePath(QStringLiteral("missing.elt")))
+                  .ReadString(QStringLiteral("Export"), QStringLiteral("Table"), QStringLiteral("default")),
+              QStringLiteral("default"));
 }
