@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,17 @@ QString ErrnoText()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// A regular file, a pipe, a socket or a terminal: each has an end, where a
+// device such as /dev/zero would be read until memory runs out.
+bool ReadableToItsEnd(int handle)
+{
+    struct stat info {};
+    if (::fstat(handle, &info) != 0)
+        return false;
+    return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)
+        || (S_ISCHR(info.st_mode) && ::isatty(handle));
+}
+
 QByteArray ReadAllUnlessStopped(const QString& fileName, const std::function<bool()>& stopped)
 {
     // Opened without waiting for a writer (a named pipe has none yet), then
@@ -29,6 +41,8 @@ QByteArray ReadAllUnlessStopped(const QString& fileName, const std::function<boo
     if (handle < 0)
         throw FileError("open", fileName, ErrnoText());
     const auto closeHandle = qScopeGuard([handle] { ::close(handle); });
+    if (!ReadableToItsEnd(handle))
+        throw EInOutError(QStringLiteral("The file \"%1\" is neither a regular file nor a pipe.").arg(fileName));
     const int flags = ::fcntl(handle, F_GETFL);
     if (flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) < 0)
         throw FileError("open", fileName, ErrnoText());

@@ -132,6 +132,23 @@ TEST_F(StopSignals, AScriptFromAPipeRunsOnceWhole)
     EXPECT_EQ(Rows(S("SELECT v FROM s ORDER BY v")), QStringList({S("1"), S("2")}));
 }
 
+// A device has no end to wait for: the script is refused before anything of
+// it is read, where /dev/zero would otherwise fill the memory.
+TEST_F(StopSignals, AScriptThatIsADeviceWithoutEndIsRefusedAtOnce)
+{
+    const QString zero = Path(S("zero.sql"));
+    ASSERT_TRUE(QFile::link(S("/dev/zero"), zero));
+    const auto run = vqtest::RunProcess(vqtest::ProgramPath(), LogonArgs() << S("sql=") + zero << LogArg(), Env, 10000);
+    ASSERT_TRUE(run.finished) << "still reading after 10 s";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(LogLines(),
+              QStringList({S("[T] [info]\tstart execute sql."),
+                           S("[T] [error]\tException on execute sql: The file \"%1\" is neither a regular file nor a "
+                             "pipe.")
+                               .arg(zero),
+                           S("[T] [info]\tend execute sql.")}));
+}
+
 // While the script's pipe stays open, or a named pipe has no writer at all,
 // the run waits for it; a stop ends that wait with nothing of it run.
 TEST_F(StopSignals, AStopEndsTheWaitForAScriptPipe)
