@@ -23,6 +23,12 @@ EInOutError NotRegularFileError(const QString& fileName, const char* kind)
     return EInOutError(QStringLiteral("The %1 \"%2\" is not a regular file.").arg(QLatin1String(kind), fileName));
 }
 
+bool ClearNonBlocking(int handle)
+{
+    const int status = ::fcntl(handle, F_GETFL);
+    return status >= 0 && ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
 TRegularOpen TryOpenRegularFile(const QByteArray& nativeName, int flags, int& handle, struct stat& info)
 {
     handle = ::open(nativeName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
@@ -42,8 +48,7 @@ TRegularOpen TryOpenRegularFile(const QByteArray& nativeName, int flags, int& ha
         closeKeepingErrno();
         return TRegularOpen::NotRegular;
     }
-    const int status = ::fcntl(handle, F_GETFL);
-    if (status < 0 || ::fcntl(handle, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    if (!ClearNonBlocking(handle)) {
         closeKeepingErrno();
         return TRegularOpen::Failed;
     }

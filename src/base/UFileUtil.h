@@ -17,6 +17,10 @@ EInOutError FileError(const char* action, const QString& fileName, const QString
 // folder or a socket where a file's bytes are read.
 EInOutError NotRegularFileError(const QString& fileName, const char* kind = "file");
 
+// Makes reads and writes on a descriptor opened with O_NONBLOCK wait again,
+// once what it stands for was checked; false with errno on failure.
+bool ClearNonBlocking(int handle);
+
 // How TryOpenRegularFile went.
 enum class TRegularOpen { Opened, Failed, NotRegular };
 

@@ -43,8 +43,7 @@ QByteArray ReadAllUnlessStopped(const QString& fileName, const std::function<boo
     const auto closeHandle = qScopeGuard([handle] { ::close(handle); });
     if (!ReadableToItsEnd(handle))
         throw EInOutError(QStringLiteral("The file \"%1\" is neither a regular file nor a pipe.").arg(fileName));
-    const int flags = ::fcntl(handle, F_GETFL);
-    if (flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) < 0)
+    if (!ClearNonBlocking(handle))
         throw FileError("open", fileName, ErrnoText());
     QByteArray bytes;
     char block[ReadBlockSize];
