@@ -72,7 +72,10 @@ public:
     // The next up to size bytes; 0 once all were read and the file ends there.
     qint64 ReadNext(char* buffer, qint64 size)
     {
-        const qint64 got = Read(buffer, std::min(size, FSize - FDone));
+        // Nothing is asked for once the counted bytes are in: the one-byte
+        // read below is all the end needs.
+        const qint64 left = std::min(size, FSize - FDone);
+        const qint64 got = left > 0 ? Read(buffer, left) : 0;
         FDone += got;
         char beyond = 0;
         if (got == 0 && (FDone < FSize || Read(&beyond, 1) > 0))
